@@ -1,0 +1,22 @@
+#include "app/MessageHandler.h"
+#include "app/QuitOnSignal.h"
+#include "app/Staging.h"
+#include "ui/Widget.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    stageTools();
+    qInstallMessageHandler(messageHandler);
+    int exitCode = 0;
+    {
+        QApplication application(argc, argv);
+        quitEventLoopOnTerminationSignals();
+        Widget window;
+        window.show();
+        exitCode = application.exec();
+        removeStagedTools();
+    }
+    return exitCode;
+}

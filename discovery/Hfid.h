@@ -1,0 +1,12 @@
+#pragma once
+
+#include "discovery/Device.h"
+
+// Readings of an adapter's identification text, e.g. "Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016".
+// They never fail: unexpected text yields a partial or empty result.
+QString modelName(const Device &device);
+QString firmwareVersion(const Device &device);
+QString firmwareDate(const Device &device);
+
+// Wi-Fi models carry a "W" as the fourth character of their model name.
+bool isWifiModel(const Device &device);

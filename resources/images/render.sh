@@ -1,0 +1,48 @@
+#!/bin/bash
+# Re-render every PNG and the window .ico in this directory from the SVG sources in src/.
+# Needs: rsvg-convert (Debian: librsvg2-bin) and icotool (Debian: icoutils).
+set -euo pipefail
+
+cd "$(dirname "$0")"
+SRC=src
+
+# render NAME WIDTH HEIGHT -> NAME.png from src/NAME.svg
+render() {
+    rsvg-convert -w "$2" -h "$3" -o "$1.png" "$SRC/$1.svg"
+}
+
+# header logo (shown 32 px high)
+render background 352 96
+
+# main window buttons (shown at 36x36)
+for n in Button_Diag Button_Qos Button_Lock Button_Refresh; do
+    render "$n" 72 72
+done
+
+# tile buttons (shown at 26x26)
+for n in Button_Setting Button_Info; do
+    render "$n" 52 52
+done
+
+# paging arrows (natural size)
+render Button_Left 32 32
+render Button_Right 32 32
+
+# Wi-Fi mark on a tile
+render Button_Wifi 24 24
+
+# settings dialog buttons (shown at 48x48)
+for n in Settings_Reset Settings_ChangeKey Settings_UpgradeFW Setting_SimpleConnect Settings_EditName; do
+    render "$n" 96 96
+done
+
+# window icon: 16/32/48/256 px images packed into one .ico
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for s in 16 32 48 256; do
+    rsvg-convert -w "$s" -h "$s" -o "$tmp/icon-$s.png" "$SRC/orvane-icon.svg"
+done
+# the 256 px image is stored PNG-compressed (-r), as Windows expects for that size
+icotool -c -o orvane-icon.ico "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" -r "$tmp/icon-256.png"
+
+echo "rendered into $(pwd)"

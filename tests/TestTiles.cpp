@@ -1,0 +1,183 @@
+#include "app/Settings.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+#include "ui/TileTexts.h"
+
+#include "helpers/ModalAnswerer.h"
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+
+class TestTiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void remoteRateAndGrade_data();
+    void remoteRateAndGrade();
+    void wifiMark_data();
+    void wifiMark();
+    void nameShownIsStoredNameOrModel();
+    void remoteButtonsAppearOnHover();
+    void localTileClearSetAndHover();
+    void infoBoxText();
+
+private:
+    QTemporaryDir m_workingDir;
+};
+
+static Device adapter(const QString &hfid, const QString &rate = QString(),
+                      const QString &address = QStringLiteral("00:b0:52:00:00:01"))
+{
+    return Device(address, QStringLiteral("PLC"), hfid, rate, QStringLiteral("brcm"), QString(), QString(), QString());
+}
+
+static const QString wifiHfid = QStringLiteral("Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016");
+static const QString plainHfid = QStringLiteral("Home_QX-500_FW1.10_FWDate:Dec 24 2016");
+
+void TestTiles::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(m_workingDir.path()));
+}
+
+void TestTiles::cleanup()
+{
+    QFile::remove(QStringLiteral("config.ini"));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestTiles::remoteRateAndGrade_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("toolTip");
+    const QString format = QStringLiteral("Data rate speed between Local and Remote device: %1Mbps (%2).");
+    QTest::newRow("61 best") << "61" << format.arg("61", "Best");
+    QTest::newRow("60 better") << "60" << format.arg("60", "Better");
+    QTest::newRow("31 better") << "31" << format.arg("31", "Better");
+    QTest::newRow("30 good") << "30" << format.arg("30", "Good");
+    QTest::newRow("leading zeros") << "045" << format.arg("45", "Better");
+    QTest::newRow("empty") << "" << format.arg("0", "Good");
+    QTest::newRow("not a whole number") << "12.5" << format.arg("0", "Good");
+    QTest::newRow("negative") << "-5" << format.arg("-5", "Good");
+}
+
+void TestTiles::remoteRateAndGrade()
+{
+    QFETCH(QString, rate);
+    SubWidget tile;
+    QVERIFY(!tile.isEnabled());
+    tile.setDevice(adapter(plainHfid, rate));
+    const auto *label = tile.findChild<QLabel *>("labelLinkRate");
+    QCOMPARE(label->text(), rate); // shown as the tool printed it
+    QTEST(label->toolTip(), "toolTip");
+    QVERIFY(tile.isEnabled());
+    QVERIFY(tile.isVisible());
+    QCOMPARE(tile.device(), adapter(plainHfid, rate));
+}
+
+void TestTiles::wifiMark_data()
+{
+    QTest::addColumn<QString>("hfid");
+    QTest::addColumn<bool>("wifi");
+    QTest::newRow("W fourth") << wifiHfid << true;
+    QTest::newRow("no W") << plainHfid << false;
+    QTest::newRow("model of three characters") << "QXW_FW1.0_FWDate:Mar 05 2016" << false;
+}
+
+void TestTiles::wifiMark()
+{
+    QFETCH(QString, hfid);
+    QFETCH(bool, wifi);
+
+    SubWidget remote;
+    remote.setDevice(adapter(hfid));
+    const auto *pages = remote.findChild<QStackedWidget *>("stackedWidget");
+    QCOMPARE(pages->currentWidget()->objectName(), wifi ? QStringLiteral("page2") : QStringLiteral("page1"));
+
+    RootWidget local;
+    local.setDevice(adapter(hfid));
+    QCOMPARE(local.findChild<QLabel *>("labelWifi")->isVisible(), wifi);
+}
+
+void TestTiles::nameShownIsStoredNameOrModel()
+{
+    SubWidget tile;
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("DEV-NAME"));
+    QCOMPARE(tile.findChild<QLabel *>("labelLinkRate")->text(), QStringLiteral("##"));
+    tile.setDevice(adapter(wifiHfid));
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("QX-W500"));
+
+    setDeviceDisplayName(adapter(wifiHfid), QStringLiteral("Kitchen"));
+    tile.setDevice(adapter(wifiHfid));
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Kitchen"));
+
+    tile.setDevice(adapter(QString(), QString(), QStringLiteral("00:b0:52:00:00:02")));
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QString());
+}
+
+void TestTiles::remoteButtonsAppearOnHover()
+{
+    SubWidget tile;
+    tile.setDevice(adapter(plainHfid));
+    const auto *configure = tile.findChild<QToolButton *>("buttonConfigure");
+    const auto *info = tile.findChild<QToolButton *>("buttonInfo");
+    QVERIFY(configure->icon().isNull() && info->icon().isNull());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&tile, &enter);
+    QVERIFY(!configure->icon().isNull() && !info->icon().isNull());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&tile, &leave);
+    QVERIFY(configure->icon().isNull() && info->icon().isNull());
+}
+
+void TestTiles::localTileClearSetAndHover()
+{
+    QWidget window;
+    auto *local = new RootWidget(&window);
+    window.show();
+    QVERIFY(!local->isEnabled());
+
+    local->setDevice(adapter(plainHfid));
+    QVERIFY(local->isVisible() && local->isEnabled());
+    const auto *configure = local->findChild<QToolButton *>("buttonConfigure");
+    QVERIFY(!configure->isVisible());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(local, &enter);
+    QVERIFY(configure->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(local, &leave);
+    QVERIFY(!configure->isVisible());
+
+    local->clear();
+    QVERIFY(!local->isVisible() && !local->isEnabled());
+    QCOMPARE(local->device(), Device());
+    QCOMPARE(local->findChild<QLineEdit *>("editDevice")->text(), QString());
+}
+
+void TestTiles::infoBoxText()
+{
+    const Device device = adapter(wifiHfid);
+    setDeviceDisplayName(device, QStringLiteral("Den %1"));
+    QCOMPARE(deviceInfoText(QStringLiteral("Den %1"), device),
+             QStringLiteral("Device name: Den %1 \nModel name: QX-W500 \nFirmware version: 1.02 \n"
+                            "Firmware date: Mar 05 2016"));
+
+    SubWidget tile;
+    tile.setDevice(device);
+    auto answerer = ModalAnswerer::pressing(QMessageBox::Ok);
+    QMetaObject::invokeMethod(&tile, "on_buttonInfo_clicked");
+    QVERIFY(answerer->answered());
+    QCOMPARE(answerer->title(), QStringLiteral("Device Info"));
+    QCOMPARE(answerer->text(), deviceInfoText(QStringLiteral("Den %1"), device));
+}
+
+QTEST_MAIN(TestTiles)
+#include "TestTiles.moc"

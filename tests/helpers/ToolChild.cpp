@@ -1,0 +1,63 @@
+// A stand-in child for the tool runner tests. The first argument picks what it does.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QByteArray now()
+{
+    return QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    const QString mode = arguments.value(0);
+
+    if (mode == QLatin1String("print")) { // print TEXT [EXITCODE]
+        print(arguments.value(1).toUtf8());
+        return arguments.value(2).toInt();
+    }
+    if (mode == QLatin1String("nul")) {
+        print(QByteArray("before", 6) + '\0' + QByteArray("after"));
+        return 0;
+    }
+    if (mode == QLatin1String("hang")) { // prints its process id, then outlives any time-out
+        print("started " + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        QThread::sleep(120);
+        return 0;
+    }
+    if (mode == QLatin1String("args")) {
+        for (const QString &argument : arguments.mid(1))
+            print(argument.toUtf8() + '\n');
+        return 0;
+    }
+    if (mode == QLatin1String("pwd")) {
+        print(QDir::currentPath().toUtf8());
+        return 0;
+    }
+    if (mode == QLatin1String("span")) { // start and end time, some time apart
+        const QByteArray start = now();
+        QThread::msleep(static_cast<unsigned long>(arguments.value(1).toInt()));
+        print(start + ' ' + now());
+        return 0;
+    }
+    if (mode == QLatin1String("stderr")) {
+        std::fputs("only on standard error\n", stderr);
+        return 0;
+    }
+    return 2;
+}

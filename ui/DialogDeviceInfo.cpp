@@ -1,0 +1,26 @@
+#include "ui/DialogDeviceInfo.h"
+
+#include "ui_DialogDeviceInfo.h"
+
+DialogDeviceInfo::DialogDeviceInfo(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::DialogDeviceInfo>())
+{
+    ui->setupUi(this);
+}
+
+DialogDeviceInfo::~DialogDeviceInfo() = default;
+
+DialogDeviceInfo *DialogDeviceInfo::showReport(QWidget *parent, const QString &text)
+{
+    auto *dialog = new DialogDeviceInfo(parent);
+    dialog->setWindowTitle(parent ? parent->windowTitle() : QString());
+    dialog->ui->plainTextEdit->setPlainText(text);
+    dialog->show();
+    return dialog;
+}
+
+void DialogDeviceInfo::on_buttonOK_clicked()
+{
+    close();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "discovery/Device.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class RootWidget;
+}
+
+// Tile of the local adapter, the one cabled to the PC, at the top of the devices page.
+class RootWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RootWidget(QWidget *parent = nullptr);
+    ~RootWidget() override;
+
+    void setDevice(const Device &device);
+    Device device() const { return m_device; }
+    // Empties the tile and hides it until the next setDevice().
+    void clear();
+
+    // The line down to the bus of remote tiles, shown only when there are remote adapters.
+    void setBusLineVisible(bool visible);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private slots:
+    void on_buttonInfo_clicked();
+
+private:
+    void setButtonsShown(bool shown);
+
+    std::unique_ptr<Ui::RootWidget> m_ui;
+    Device m_device;
+};

@@ -1,0 +1,66 @@
+#include "ui/SubWidget.h"
+
+#include "ui_SubWidget.h"
+
+#include "app/Settings.h"
+#include "discovery/Hfid.h"
+#include "ui/TileTexts.h"
+
+#include <QMessageBox>
+
+SubWidget::SubWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::SubWidget>())
+{
+    m_ui->setupUi(this);
+    m_ui->widget->raise();
+    // The buttons are icon-only: without icons they are invisible until the pointer is over the tile.
+    setButtonIconsShown(false);
+}
+
+SubWidget::~SubWidget() = default;
+
+void SubWidget::setDevice(const Device &device)
+{
+    m_device = device;
+    m_ui->editDevice->setText(deviceDisplayName(device));
+    m_ui->labelLinkRate->setText(device.rate);
+    m_ui->labelLinkRate->setToolTip(linkRateToolTip(device.rate));
+    m_ui->stackedWidget->setCurrentWidget(isWifiModel(device) ? m_ui->page2 : m_ui->page1);
+    setEnabled(true);
+    show();
+}
+
+void SubWidget::setLeftBusVisible(bool visible)
+{
+    m_ui->line_3->setVisible(visible);
+}
+
+void SubWidget::setRightBusVisible(bool visible)
+{
+    m_ui->line_4->setVisible(visible);
+}
+
+void SubWidget::enterEvent(QEvent *event)
+{
+    QWidget::enterEvent(event);
+    setButtonIconsShown(true);
+}
+
+void SubWidget::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setButtonIconsShown(false);
+}
+
+void SubWidget::on_buttonInfo_clicked()
+{
+    QMessageBox::information(this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device),
+                             QMessageBox::Ok);
+}
+
+void SubWidget::setButtonIconsShown(bool shown)
+{
+    m_ui->buttonConfigure->setIcon(shown ? QIcon(QStringLiteral(":/rc/Button_Setting.png")) : QIcon());
+    m_ui->buttonInfo->setIcon(shown ? QIcon(QStringLiteral(":/rc/Button_Info.png")) : QIcon());
+}

@@ -1,0 +1,36 @@
+#include "ui/TileTexts.h"
+
+#include "discovery/Device.h"
+#include "discovery/Hfid.h"
+
+#include <QCoreApplication>
+
+int linkRateValue(const QString &rate)
+{
+    return rate.toInt(nullptr, 10);
+}
+
+QString linkRateGrade(int rate)
+{
+    if (rate > 60)
+        return QStringLiteral("Best");
+    if (rate > 30)
+        return QStringLiteral("Better");
+    return QStringLiteral("Good");
+}
+
+QString linkRateToolTip(const QString &rate)
+{
+    const int value = linkRateValue(rate);
+    return QCoreApplication::translate("SubWidget", "Data rate speed between Local and Remote device: %1Mbps (%2).")
+        .arg(value)
+        .arg(linkRateGrade(value));
+}
+
+QString deviceInfoText(const QString &displayName, const Device &device)
+{
+    // Filled in two passes so that a "%1" typed into a name is not taken for a placeholder.
+    return QCoreApplication::translate("DeviceInfo", "Device name: %1 \n").arg(displayName)
+        + QCoreApplication::translate("DeviceInfo", "Model name: %1 \nFirmware version: %2 \nFirmware date: %3")
+              .arg(modelName(device), firmwareVersion(device), firmwareDate(device));
+}
