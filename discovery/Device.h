@@ -34,3 +34,10 @@ inline bool isBroadcom(const Device &device)
 {
     return device.chipFamily == chipFamilyBroadcom;
 }
+
+// The Broadcom tool names the adapter cabled to the PC by a port longer than three characters
+// ("mii0", "mii1"); every other port is shorter.
+inline bool isBroadcomLocalPort(const Device &device)
+{
+    return device.linkedInterface.size() > 3;
+}

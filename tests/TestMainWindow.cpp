@@ -37,9 +37,18 @@ private:
 
 void TestMainWindow::init()
 {
+    // No interfaces: the scan that starts 100 ms after construction finds nothing, and the tests then
+    // lay out tiles of their own.
     m_window = std::make_unique<Widget>();
+    int scans = 0;
+    m_window->setInterfaceSource([&scans] {
+        ++scans;
+        return QList<PlatformInterface>();
+    });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE(scans, 1);
+    m_window->setInterfaceSource([] { return QList<PlatformInterface>(); });
 }
 
 void TestMainWindow::cleanup()

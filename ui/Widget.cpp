@@ -2,6 +2,11 @@
 
 #include "ui_Widget.h"
 
+#include "discovery/Discovery.h"
+#include "discovery/ScanLog.h"
+#include "discovery/TilePlan.h"
+#include "ui/SubWidget.h"
+
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,9 +34,81 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget() = default;
 
+void Widget::setInterfaceSource(InterfaceSource source)
+{
+    m_interfaceSource = std::move(source);
+}
+
 void Widget::scanDevice()
 {
+    m_interfaceTab.clear();
+    m_deviceTab.clear();
+    m_ui->rootWidget->clear();
+    // The remote tiles of the previous scan; the row's layout is not a widget and stays.
+    qDeleteAll(m_ui->scrollAreaWidgetContents->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+
+    // The scan blocks the event loop: show that it runs before it starts.
+    const QString refreshText = m_ui->buttonRefresh->text();
+    m_ui->buttonRefresh->setEnabled(false);
+    m_ui->buttonRefresh->setText(tr("Running..."));
+    m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
+    repaint();
+
+    m_interfaceTab = hostInterfaceRecords(m_interfaceSource());
+    readPcapIndexes(m_interfaceTab);
+    brcmScanDevice();
+    qcaScanDevice();
+
+    logRateChoice(m_deviceTab);
+    if (hasBroadcomLocalPort(m_deviceTab))
+        brcmDeviceRate();
+    else
+        qcaDeviceRate();
+
+    logLayoutChoice(m_deviceTab);
+    showTiles();
+    logScanSummary(m_interfaceTab, m_deviceTab);
+
+    m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
+    m_ui->buttonRefresh->setText(refreshText);
+    m_ui->buttonRefresh->setEnabled(true);
     updatePageButtons();
+}
+
+void Widget::qcaScanDevice()
+{
+    discoverQcaDevices(m_interfaceTab, m_deviceTab);
+}
+
+void Widget::brcmScanDevice()
+{
+    discoverBroadcomDevices(m_interfaceTab, m_deviceTab);
+}
+
+void Widget::qcaDeviceRate()
+{
+    measureQcaLinkRates(m_interfaceTab, m_deviceTab);
+}
+
+void Widget::brcmDeviceRate()
+{
+    measureBroadcomLinkRates(m_interfaceTab, m_deviceTab);
+}
+
+void Widget::showTiles()
+{
+    const TilePlan plan = planTiles(m_deviceTab);
+    if (plan.localDevice >= 0) {
+        m_ui->rootWidget->setDevice(m_deviceTab.at(plan.localDevice));
+        m_ui->rootWidget->setBusLineVisible(plan.localLineVisible);
+    }
+    for (int index : plan.remoteDevices) {
+        auto *tile = new SubWidget(m_ui->scrollAreaWidgetContents);
+        tile->setDevice(m_deviceTab.at(index));
+        tile->setLeftBusVisible(index != plan.first);
+        tile->setRightBusVisible(index != plan.last);
+        m_ui->hboxLayout->addWidget(tile);
+    }
 }
 
 void Widget::resizeEvent(QResizeEvent *event)

@@ -2,9 +2,11 @@
 
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
+#include "discovery/HostInterfaces.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -24,8 +26,18 @@ public:
     const HostInterfaceList &interfaceTab() const { return m_interfaceTab; }
     const DeviceList &deviceTab() const { return m_deviceTab; }
 
+    // Where a scan takes the PC's interfaces from: the platform, unless a test hands in its own.
+    using InterfaceSource = std::function<QList<PlatformInterface>()>;
+    void setInterfaceSource(InterfaceSource source);
+
 public slots:
+    // Rebuilds both lists and the tiles from nothing: interfaces, capture numbers, Broadcom and then
+    // Qualcomm Atheros discovery, one link-rate measurement, tiles.
     void scanDevice();
+    void qcaScanDevice();
+    void brcmScanDevice();
+    void qcaDeviceRate();
+    void brcmDeviceRate();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -36,10 +48,12 @@ private slots:
     void on_buttonNext_clicked();
 
 private:
+    void showTiles();
     void pageTiles(int direction);
     void updatePageButtons();
 
     std::unique_ptr<Ui::Widget> m_ui;
     HostInterfaceList m_interfaceTab;
     DeviceList m_deviceTab;
+    InterfaceSource m_interfaceSource = platformInterfaces;
 };

@@ -1,0 +1,126 @@
+#include "discovery/Discovery.h"
+
+#include "app/ToolRunner.h"
+#include "discovery/BroadcomAdapters.h"
+#include "discovery/HostInterfaces.h"
+#include "discovery/IdentityBlocks.h"
+#include "discovery/LinkRateReports.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int scanTimeoutMs = 30000;
+
+const QString localAdapterPort = QStringLiteral("mii");
+const QString remoteAdapterPort = QStringLiteral("PLC");
+
+ToolCall toolCall(const QString &program, const QStringList &arguments)
+{
+    ToolCall call;
+    call.program = program;
+    call.arguments = arguments;
+    call.timeoutMs = scanTimeoutMs;
+    return call;
+}
+
+QStringList identityArguments(const QString &pcapIndex, const QString &scope)
+{
+    return {QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-I"), scope};
+}
+
+Device deviceFromIdentity(const IdentityBlock &block, const QString &port, const QString &chipFamily)
+{
+    return Device(block.mac, port, block.net, QString(), chipFamily, block.usr, block.nmk, block.dak);
+}
+
+bool isKnownAddress(const DeviceList &devices, const QString &address)
+{
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [&address](const Device &device) { return device.address == address; });
+}
+
+// Phases A and B: asks every interface at once for the adapter cabled to it.
+void discoverLocalQcaDevices(const QString &tool, const QString &chipFamily, HostInterfaceList &interfaces,
+                             DeviceList &devices)
+{
+    QList<ToolCall> calls;
+    for (const HostInterface &hostInterface : interfaces)
+        calls << toolCall(tool, identityArguments(hostInterface.pcapIndex, QStringLiteral("local")));
+    const QList<ToolResult> results = runToolsTogether(calls);
+    for (int i = 0; i < results.size(); ++i) {
+        for (const IdentityBlock &block : parseIdentityBlocks(results.at(i).output)) {
+            if (!block.isUsable())
+                continue;
+            interfaces[i].linked = true;
+            devices << deviceFromIdentity(block, localAdapterPort, chipFamily);
+        }
+    }
+}
+
+// Phases C and D: every member of the network, through one interface; adapters already known are
+// skipped whatever the letter case of their address.
+void discoverRemoteQcaDevices(const QString &tool, const QString &chipFamily, const QString &pcapIndex,
+                              DeviceList &devices)
+{
+    const ToolResult result = runTool(toolCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
+    for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
+        if (block.isUsable() && !isKnownAddress(devices, block.mac.toLower()))
+            devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
+    }
+}
+
+} // namespace
+
+void readPcapIndexes(HostInterfaceList &interfaces)
+{
+    assignPcapIndexes(interfaces, runTool(toolCall(QStringLiteral("pcapdevs.exe"), {})).output);
+}
+
+void discoverBroadcomDevices(HostInterfaceList &interfaces, DeviceList &devices)
+{
+    QList<ToolCall> calls;
+    for (const HostInterface &hostInterface : interfaces) {
+        calls << toolCall(QStringLiteral("l2command.exe"),
+                          {hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"),
+                           QStringLiteral("1")});
+    }
+    const QList<ToolResult> results = runToolsTogether(calls);
+    for (int i = 0; i < results.size(); ++i) {
+        const QString &report = results.at(i).output;
+        qDebug().noquote() << report;
+        if (!hasBroadcomAdapter(report))
+            continue;
+        interfaces[i].linked = true;
+        devices << parseBroadcomAdapters(report);
+    }
+}
+
+void discoverQcaDevices(HostInterfaceList &interfaces, DeviceList &devices)
+{
+    discoverLocalQcaDevices(QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, interfaces, devices);
+    discoverLocalQcaDevices(QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, interfaces, devices);
+
+    const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
+    if (pcapIndex.isEmpty())
+        return;
+    discoverRemoteQcaDevices(QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, pcapIndex, devices);
+    discoverRemoteQcaDevices(QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, pcapIndex, devices);
+}
+
+void measureQcaLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
+{
+    const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
+    const QString report = runTool(toolCall(QStringLiteral("plcrate.exe"), {QStringLiteral("-i"), pcapIndex})).output;
+    qDebug().noquote() << report;
+    applyLinkRateLines(devices, report);
+}
+
+void measureBroadcomLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
+{
+    const QString address = pickLinkedInterface(interfaces).address;
+    const QString report =
+        runTool(toolCall(QStringLiteral("l2command.exe"), {address, QStringLiteral("apcm_nw_stats")})).output;
+    qDebug().noquote() << report;
+    applyPeerStatistics(devices, report);
+}

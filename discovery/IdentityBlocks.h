@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One adapter's parameter dump as the Qualcomm Atheros identity tools print it: lines such as
+// "MAC 00:B0:52:00:00:01", "NET <manufacturer hfid>", "USR <user hfid>", "NMK <key>", "DAK <key>".
+struct IdentityBlock
+{
+    QString mac;
+    QString net;
+    QString usr;
+    QString nmk; // secret
+    QString dak; // secret
+
+    // Only a block with both an address and an identification names an adapter.
+    bool isUsable() const { return !mac.isEmpty() && !net.isEmpty(); }
+};
+
+// Splits a tool output at every run of white space followed by "PIB ", and reads each block.
+QList<IdentityBlock> parseIdentityBlocks(const QString &output);
+
+// Reads the keyed lines of one block; a later line with the same key wins.
+IdentityBlock readIdentityBlock(const QString &block);

@@ -1,0 +1,85 @@
+#include "discovery/LinkRateReports.h"
+
+#include "discovery/TextSearch.h"
+
+#include <QDebug>
+#include <QStringList>
+
+namespace {
+
+const QString peerTag = QStringLiteral("Peer Mac: ");
+const QString transmitTag = QStringLiteral("\n\tTx phy rate: ");
+const QString receiveTag = QStringLiteral("\n\tRx phy rate: ");
+
+int rateValue(const QString &rate)
+{
+    return rate.toInt(nullptr, 10);
+}
+
+// The run of non-space characters from `position` on.
+QString wordAt(const QString &text, int position)
+{
+    int end = position;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return text.mid(position, end - position);
+}
+
+// One peer's block rewritten as "address\ttransmit\treceive". The wildcards between the lines are
+// greedy: the last transmit line that still has a receive line after it, and the last receive line,
+// give the rates. A block that lacks them stays as it is.
+QString rewritePeerBlock(const QString &block)
+{
+    if (!block.startsWith(peerTag))
+        return block;
+    const int receive = block.lastIndexOf(receiveTag);
+    if (receive < 0 || receive - transmitTag.size() < 0)
+        return block;
+    const int transmit = block.lastIndexOf(transmitTag, receive - transmitTag.size());
+    if (transmit < 0)
+        return block;
+    return wordAt(block, peerTag.size()) + QLatin1Char('\t') + wordAt(block, transmit + transmitTag.size())
+        + QLatin1Char('\t') + wordAt(block, receive + receiveTag.size());
+}
+
+} // namespace
+
+void applyLinkRateLines(DeviceList &devices, const QString &report)
+{
+    const QStringList lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(' '));
+        if (fields.size() < 5)
+            continue;
+        const QString station2 = fields.at(1).toLower();
+        const QString station3 = fields.at(2).toLower();
+        const QString &rate = fields.at(4);
+        for (Device &device : devices) {
+            if (device.address != station3 && device.address != station2)
+                continue;
+            if (device.rate.isEmpty() || rateValue(rate) > rateValue(device.rate))
+                device.rate = rate;
+        }
+    }
+}
+
+void applyPeerStatistics(DeviceList &devices, const QString &report)
+{
+    ForwardSearch nextPeer(report, peerTag);
+    int start = nextPeer.from(0);
+    while (start >= 0) {
+        const int end = nextPeer.from(start + 10);
+        const QString block = report.mid(start, end < 0 ? -1 : end - start).trimmed();
+        const QStringList parts = rewritePeerBlock(block).split(QLatin1Char('\t'));
+        if (parts.size() >= 3) {
+            const QString peer = parts.at(0).toLower().simplified();
+            for (Device &device : devices) {
+                const QString address = device.address.simplified();
+                qDebug().noquote() << address << peer;
+                if (address == peer)
+                    device.rate = rateValue(parts.at(1)) > rateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+            }
+        }
+        start = end < 0 ? -1 : nextPeer.from(end);
+    }
+}
