@@ -1,0 +1,91 @@
+#include "StateFile.h"
+
+#include "DemoNetwork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+QString StateFile::defaultPath()
+{
+    const QString configured = qEnvironmentVariable("PLCSIM_NETWORK");
+    if (!configured.isEmpty())
+        return configured;
+    QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", QStringLiteral("user")));
+    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("plcsim-network-%1.json").arg(user));
+}
+
+StateFile::StateFile(const QString &path)
+    : m_path(path)
+    , m_lock(path + QStringLiteral(".lock"))
+{
+    // The default stale time stays: a holder that died is found by its process id, and no run holds
+    // the lock for more than a moment (delays and hangs happen outside it).
+}
+
+bool StateFile::lock(QString *error)
+{
+    if (m_lock.tryLock(60000))
+        return true;
+    *error = QStringLiteral("cannot lock %1").arg(m_path + QStringLiteral(".lock"));
+    return false;
+}
+
+void StateFile::unlock()
+{
+    m_lock.unlock();
+}
+
+bool StateFile::load(Network *network, QString *error)
+{
+    QFile file(m_path);
+    if (!file.exists()) {
+        *network = demoNetwork();
+        return save(*network, error);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the state file %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        *error = QStringLiteral("the state file %1 is not a JSON object: %2").arg(m_path, parseError.errorString());
+        return false;
+    }
+    QString problem;
+    if (!Network::fromJson(document.object(), network, &problem)) {
+        *error = QStringLiteral("the state file %1: %2").arg(m_path, problem);
+        return false;
+    }
+    return true;
+}
+
+bool StateFile::save(const Network &network, QString *error)
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write the state file %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    file.write(QJsonDocument(network.toJson()).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        *error = QStringLiteral("cannot write the state file %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool StateFile::remove(QString *error)
+{
+    QFile file(m_path);
+    if (file.exists() && !file.remove()) {
+        *error = QStringLiteral("cannot delete %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Network.h"
+
+#include <QLockFile>
+#include <QString>
+
+// The JSON file that holds the simulated network between runs. Every run reads and writes it under
+// an exclusive lock (a lock file next to it) and replaces it atomically, so simultaneous runs lose
+// no update and never see a half-written file.
+class StateFile
+{
+public:
+    // PLCSIM_NETWORK, else "plcsim-network-<user>.json" in the temporary directory.
+    static QString defaultPath();
+
+    explicit StateFile(const QString &path);
+
+    const QString &path() const { return m_path; }
+
+    // Waits for the lock (up to a minute).
+    bool lock(QString *error);
+    void unlock();
+
+    // Reads the network; when the file does not exist, writes the demo network first. Needs the lock.
+    bool load(Network *network, QString *error);
+    // Needs the lock.
+    bool save(const Network &network, QString *error);
+    // Deletes the file: the next run writes the demo network again.
+    bool remove(QString *error);
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};

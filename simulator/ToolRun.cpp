@@ -1,0 +1,134 @@
+#include "ToolRun.h"
+
+#include "BroadcomTool.h"
+#include "CallLog.h"
+#include "ManagementTool.h"
+#include "QcaInitTool.h"
+#include "QcaTools.h"
+#include "StateFile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList toolNames = { "l2command", "ampinit", "amprate", "amprule", "hpavkey", "mac2pw", "modpib", "pcapdevs",
+    "plcinit", "plcrate", "plcrule", "plcsim" };
+
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void print(const ToolOutcome &outcome)
+{
+    QByteArray out = outcome.out.toUtf8();
+    if (!outcome.afterNul.isEmpty())
+        out += '\0' + outcome.afterNul.toUtf8();
+    write(stdout, out);
+    write(stderr, outcome.err.toUtf8());
+}
+
+ToolOutcome dispatch(Network &network, const QString &tool, const QStringList &arguments)
+{
+    if (tool == QLatin1String("l2command"))
+        return runL2Command(network, arguments);
+    if (tool == QLatin1String("plcinit") || tool == QLatin1String("ampinit"))
+        return runQcaInit(network, tool, arguments);
+    if (tool == QLatin1String("plcrate"))
+        return runPlcRate(network, arguments);
+    if (tool == QLatin1String("pcapdevs"))
+        return runPcapDevs(arguments);
+    if (tool == QLatin1String("mac2pw"))
+        return runMac2Pw(arguments);
+    if (tool == QLatin1String("hpavkey"))
+        return runHpavKey(arguments);
+    if (tool == QLatin1String("modpib"))
+        return runModPib(arguments);
+    return runUsageOnly(tool);
+}
+
+// Reads the network and picks the first fault for this call; a counted fault is used up here.
+bool takeFault(
+    StateFile &state, const QString &tool, const QStringList &arguments, std::optional<Fault> *fault, QString *error)
+{
+    Network network;
+    if (!state.lock(error))
+        return false;
+    bool ok = state.load(&network, error);
+    for (Fault &candidate : network.faults) {
+        if (ok && faultMatches(candidate, tool, arguments)) {
+            *fault = candidate;
+            if (candidate.remaining > 0) {
+                --candidate.remaining;
+                ok = state.save(network, error);
+            }
+            break;
+        }
+    }
+    state.unlock();
+    return ok;
+}
+
+ToolOutcome runAgainstNetwork(StateFile &state, const QString &tool, const QStringList &arguments)
+{
+    QString error;
+    Network network;
+    if (!state.lock(&error) || !state.load(&network, &error))
+        return ToolOutcome::badInput(tool, error);
+    ToolOutcome outcome = dispatch(network, tool, arguments);
+    if (network.changed && !state.save(network, &error))
+        outcome = ToolOutcome::badInput(tool, error);
+    state.unlock();
+    return outcome;
+}
+
+} // namespace
+
+QString toolForProgramName(const QString &programPath)
+{
+    QString name = QFileInfo(programPath).fileName();
+    name.remove(QRegularExpression(QStringLiteral("\\.exe$"), QRegularExpression::CaseInsensitiveOption));
+    return toolNames.contains(name) ? name : QString();
+}
+
+int runSimulatedTool(const QString &tool, const QStringList &arguments)
+{
+    if (tool == QLatin1String("plcsim")) {
+        const ToolOutcome outcome = runManagement(arguments);
+        print(outcome);
+        return outcome.exitCode;
+    }
+
+    CallLog log(tool, arguments);
+    StateFile state(StateFile::defaultPath());
+    std::optional<Fault> fault;
+    QString error;
+    if (!takeFault(state, tool, arguments, &fault, &error)) {
+        print(ToolOutcome::badInput(tool, error));
+        log.finish();
+        return 2;
+    }
+    if (fault && fault->delayMs > 0)
+        QThread::msleep(static_cast<unsigned long>(fault->delayMs));
+    if (fault && fault->hang) {
+        // What a stuck tool managed to print, then silence until the caller gives up on it.
+        ToolOutcome partial;
+        applyFault(*fault, &partial);
+        log.hang();
+        print(partial);
+        for (;;)
+            QThread::sleep(3600);
+    }
+
+    ToolOutcome outcome = fault && fault->skipCommand ? ToolOutcome() : runAgainstNetwork(state, tool, arguments);
+    if (fault)
+        applyFault(*fault, &outcome);
+    print(outcome);
+    log.finish();
+    return outcome.exitCode;
+}

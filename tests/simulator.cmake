@@ -1,0 +1,6 @@
+# The simulator's tests: each runs the built plcsim as real child processes under the tool names.
+foreach(_test TestSimulatorState TestSimulatorBroadcom TestSimulatorQca)
+    orvane_add_test(${_test} SOURCES ${_test}.cpp TestSimulatorFixture.cpp)
+    target_compile_definitions(${_test} PRIVATE PLCSIM="$<TARGET_FILE:plcsim>")
+    add_dependencies(${_test} plcsim)
+endforeach()
