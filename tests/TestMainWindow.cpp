@@ -96,15 +96,15 @@ void TestMainWindow::emptyNetworkDisablesPaging()
 
 void TestMainWindow::narrowingEnablesNext()
 {
-    addTile();
-    m_window->resize(m_window->width(), m_window->height());
+    m_window->resize(900, m_window->height());
+    for (int i = 0; i < 3; ++i)
+        addTile();
+    QTRY_VERIFY(m_window->findChild<QWidget *>("scrollAreaWidgetContents")->minimumWidth() > 0);
     QVERIFY(!button("buttonNext")->isEnabled());
     QVERIFY(!button("buttonPrev")->isEnabled());
 
-    addTile();
-    addTile();
-    m_window->resize(300, m_window->height());
-    QTRY_VERIFY(button("buttonNext")->isEnabled());
+    m_window->resize(m_window->minimumSizeHint().width(), m_window->height());
+    QVERIFY(button("buttonNext")->isEnabled()); // at once, no event loop needed
     QVERIFY(!button("buttonPrev")->isEnabled());
 }
 

@@ -27,6 +27,8 @@ Widget::Widget(QWidget *parent)
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
+    // The row's scroll range changes with the tiles and the window's width; the paging buttons follow.
+    connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
     QTimer::singleShot(firstScanDelayMs, this, &Widget::scanDevice);
@@ -109,6 +111,9 @@ void Widget::showTiles()
         tile->setRightBusVisible(index != plan.last);
         m_ui->hboxLayout->addWidget(tile);
     }
+    // Lay the row out now, so that the scroll range, and with it the paging buttons, are right when
+    // the scan ends.
+    m_ui->hboxLayout->activate();
 }
 
 void Widget::resizeEvent(QResizeEvent *event)
