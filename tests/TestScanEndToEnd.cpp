@@ -1,0 +1,429 @@
+#include "app/Staging.h"
+#include "app/ToolRunner.h"
+#include "discovery/HostInterfaces.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/NetworkNamespace.h"
+
+#include <QtTest>
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+// The real main window scans a simulated network through the staged simulator, in a private network
+// namespace whose interfaces carry MAC addresses chosen here.
+class TestScanEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void emptyNetworkStillMeasuresRatesOnce();
+    void broadcomLocalNetwork();
+    void qcaLocalNetwork();
+    void hangingProbeCostsOnlyItsTimeOut();
+    void refreshReplacesEveryTile();
+
+private:
+    struct Call
+    {
+        QString tool;
+        QStringList arguments;
+        qint64 start = 0;
+        qint64 end = -1; // -1 while the call never ended
+        qint64 pid = 0;
+    };
+
+    void writeNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults = {});
+    QList<Call> calls() const;
+    // Starts the window like the program does and waits for its first scan.
+    std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source = platformInterfaces);
+    QStringList expectedEmittingLines(
+        const Widget &window, const QString &rateTool, const QStringList &rateArguments) const;
+    void verifyInterfaces(const Widget &window, const QString &cabled);
+    void verifyOverlapping(const QString &tool, const QString &commandArgument);
+    void verifyLogEndsWithSummaryWithoutSecrets(const Widget &window);
+    static QList<SubWidget *> remoteTiles(const Widget &window);
+
+    QTemporaryDir m_dir;
+    QString m_callLogPath;
+    std::unique_ptr<LogCapture> m_log;
+    HostInterfaceList m_interfaces; // as the platform lists them in the namespace
+};
+
+namespace {
+
+const QString cabledA = QStringLiteral("02:0E:0E:00:0A:01"); // veth pair A, the end the adapters hang on
+const QString cabledB = QStringLiteral("02:0E:0E:00:0B:01");
+
+QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
+{
+    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
+        { "firmwareDate", "Mar 01 2017" } };
+    if (!interface.isEmpty())
+        object.insert("interface", interface);
+    return object;
+}
+
+QJsonArray bothWays(const QString &a, const QString &b, int aToB, int bToA)
+{
+    return { QJsonObject { { "from", a }, { "to", b }, { "rate", aToB } },
+        QJsonObject { { "from", b }, { "to", a }, { "rate", bToA } } };
+}
+
+QJsonArray joined(const QList<QJsonArray> &arrays)
+{
+    QJsonArray all;
+    for (const QJsonArray &array : arrays) {
+        for (const QJsonValue &value : array)
+            all.append(value);
+    }
+    return all;
+}
+
+// Every probe of a phase is slow enough that running them one after another would show.
+const QJsonArray slowProbes {
+    QJsonObject { { "tool", "l2command" }, { "command", "discover_list" }, { "delayMs", 300 } },
+    QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "local" }, { "delayMs", 300 } },
+    QJsonObject { { "tool", "ampinit" }, { "command", "-I" }, { "argument", "local" }, { "delayMs", 300 } },
+};
+
+QString tileText(SubWidget *tile, const char *name)
+{
+    if (auto *edit = tile->findChild<QLineEdit *>(name))
+        return edit->text();
+    return tile->findChild<QLabel *>(name)->text();
+}
+
+bool hasWifiMark(SubWidget *tile)
+{
+    return tile->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName() == "page2";
+}
+
+} // namespace
+
+void TestScanEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_callLogPath = m_dir.filePath("calls.jsonl");
+    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
+    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
+    stageTools();
+    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+
+    if (NetworkNamespace::isInside()) {
+        QVERIFY(NetworkNamespace::addVethPair("plcA", cabledA, "plcA-peer", "02:0E:0E:00:0A:02"));
+        QVERIFY(NetworkNamespace::addVethPair("plcB", cabledB, "plcB-peer", "02:0E:0E:00:0B:02"));
+        LogCapture quiet;
+        m_interfaces = hostInterfaceRecords(platformInterfaces());
+        QCOMPARE(m_interfaces.size(), 5); // loopback counts: its zero address has 17 characters
+    }
+}
+
+void TestScanEndToEnd::init()
+{
+    QFile::remove(m_callLogPath);
+    ToolProcess::setTimeoutLimitForTests(-1);
+    m_log = std::make_unique<LogCapture>();
+}
+
+void TestScanEndToEnd::cleanup()
+{
+    m_log.reset();
+    ToolProcess::setTimeoutLimitForTests(-1);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestScanEndToEnd::cleanupTestCase()
+{
+    removeStagedTools();
+}
+
+void TestScanEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults)
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } }).toJson());
+}
+
+QList<TestScanEndToEnd::Call> TestScanEndToEnd::calls() const
+{
+    QList<Call> result;
+    QFile file(m_callLogPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.isEmpty())
+            continue;
+        Call call;
+        call.tool = entry.value("tool").toString();
+        for (const QJsonValue &argument : entry.value("args").toArray())
+            call.arguments << argument.toString();
+        call.start = qint64(entry.value("start").toDouble());
+        call.end = entry.value("end").isNull() ? -1 : qint64(entry.value("end").toDouble());
+        call.pid = qint64(entry.value("pid").toDouble());
+        result << call;
+    }
+    return result;
+}
+
+std::unique_ptr<Widget> TestScanEndToEnd::scannedWindow(Widget::InterfaceSource source)
+{
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    window->setInterfaceSource([&scans, source] {
+        ++scans;
+        return source();
+    });
+    window->show();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(scans, 1, 30000); }();
+    window->setInterfaceSource(source);
+    return window;
+}
+
+QStringList TestScanEndToEnd::expectedEmittingLines(
+    const Widget &window, const QString &rateTool, const QStringList &rateArguments) const
+{
+    const auto line = [](const QString &tool, const QStringList &arguments) {
+        return emittingLine(stagedToolPath(tool), arguments, {});
+    };
+    QStringList lines { line("pcapdevs.exe", {}) };
+    for (const HostInterface &hostInterface : window.interfaceTab())
+        lines << line("l2command.exe", { hostInterface.address, "discover_list", "-t", "1" });
+    for (const char *tool : { "plcinit.exe", "ampinit.exe" }) {
+        for (const HostInterface &hostInterface : window.interfaceTab())
+            lines << line(tool, { "-e", "-i", hostInterface.pcapIndex, "-I", "local" });
+    }
+    const QString linked = pickLinkedInterface(window.interfaceTab()).pcapIndex;
+    for (const char *tool : { "plcinit.exe", "ampinit.exe" })
+        lines << line(tool, { "-e", "-i", linked, "-I", "all" });
+    return lines << line(rateTool, rateArguments);
+}
+
+void TestScanEndToEnd::verifyInterfaces(const Widget &window, const QString &cabled)
+{
+    QCOMPARE(window.interfaceTab().size(), m_interfaces.size());
+    for (int i = 0; i < m_interfaces.size(); ++i) {
+        const HostInterface &hostInterface = window.interfaceTab().at(i);
+        QCOMPARE(hostInterface.address, m_interfaces.at(i).address);
+        QCOMPARE(hostInterface.pcapIndex, QString::number(i + 1));
+        // Only the interface the local adapter is cabled to is linked.
+        QCOMPARE(hostInterface.linked, hostInterface.address == cabled);
+    }
+}
+
+void TestScanEndToEnd::verifyOverlapping(const QString &tool, const QString &commandArgument)
+{
+    qint64 latestStart = 0;
+    qint64 earliestEnd = std::numeric_limits<qint64>::max();
+    int count = 0;
+    for (const Call &call : calls()) {
+        if (call.tool != tool || !call.arguments.contains(commandArgument))
+            continue;
+        ++count;
+        latestStart = std::max(latestStart, call.start);
+        earliestEnd = std::min(earliestEnd, call.end);
+    }
+    QCOMPARE(count, m_interfaces.size());
+    QVERIFY2(latestStart < earliestEnd, qPrintable(tool + " probes ran one after another"));
+}
+
+void TestScanEndToEnd::verifyLogEndsWithSummaryWithoutSecrets(const Widget &window)
+{
+    QStringList lines = m_log->lines();
+    // The headless platform warns about this when the window is shown; it is not the scan's.
+    lines.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
+    const int summary = lines.lastIndexOf("==== List all interface MAC on PC ====");
+    QVERIFY(summary >= 0);
+    const int interfaces = window.interfaceTab().size();
+    const int devices = window.deviceTab().size();
+    QCOMPARE(lines.size(), summary + 1 + interfaces + 1 + devices);
+    QCOMPARE(lines.at(summary + 1 + interfaces), QStringLiteral("==== List scanned device ===="));
+    QVERIFY(lines.last().contains(window.deviceTab().last().address));
+
+    const QString log = m_log->text();
+    QVERIFY(!log.contains("HomePlugAV"));
+    for (const Device &device : window.deviceTab()) {
+        for (const QString &key : { device.nmk, device.dak }) {
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!log.contains(key, Qt::CaseInsensitive), "a key reached the log");
+            QVERIFY2(!log.contains(QString(key).remove(':'), Qt::CaseInsensitive), "a key reached the log");
+        }
+    }
+}
+
+QList<SubWidget *> TestScanEndToEnd::remoteTiles(const Widget &window)
+{
+    QList<SubWidget *> tiles;
+    auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
+            tiles << tile;
+    }
+    return tiles;
+}
+
+void TestScanEndToEnd::emptyNetworkStillMeasuresRatesOnce()
+{
+    writeNetwork({}, {});
+    const auto window = scannedWindow([] { return QList<PlatformInterface>(); });
+
+    QStringList tools;
+    for (const Call &call : calls())
+        tools << call.tool + " " + call.arguments.join(' ');
+    QCOMPARE(tools, (QStringList { "pcapdevs ", "plcrate -i " }));
+    QVERIFY(window->deviceTab().isEmpty());
+    QVERIFY(remoteTiles(*window).isEmpty());
+    QVERIFY(!window->findChild<RootWidget *>("rootWidget")->isVisible());
+    QVERIFY(!window->findChild<QToolButton *>("buttonNext")->isEnabled());
+}
+
+void TestScanEndToEnd::broadcomLocalNetwork()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:A0:01";
+    writeNetwork(
+        { adapter(local, "brcm", "PX-B600", cabledB), adapter("0A:50:4C:00:A0:02", "brcm", "PX-W610"),
+            adapter("0A:50:4C:00:A0:03", "qca plc", "PX-P500"), adapter("0A:50:4C:00:A0:04", "qca amp", "PX-A1200"),
+            [] {
+                QJsonObject neighbour = adapter("0A:50:4C:00:A0:05", "qca plc", "PX-P520");
+                neighbour.insert("npw", "Neighbour-2016");
+                return neighbour;
+            }() },
+        joined({ bothWays(local, "0A:50:4C:00:A0:02", 433, 401), bothWays(local, "0A:50:4C:00:A0:03", 172, 187),
+            bothWays(local, "0A:50:4C:00:A0:04", 96, 103) }),
+        slowProbes);
+    const auto window = scannedWindow();
+
+    QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());
+    QVERIFY(window->findChild<RootWidget *>("rootWidget")->isVisible());
+    const QList<SubWidget *> tiles = remoteTiles(*window);
+    QCOMPARE(tiles.size(), 3);
+    const QStringList names { "PX-W610", "PX-P500", "PX-A1200" };
+    const QStringList rates { "433", "187", "103" };
+    for (int i = 0; i < tiles.size(); ++i) {
+        QCOMPARE(tileText(tiles.at(i), "editDevice"), names.at(i));
+        QCOMPARE(tileText(tiles.at(i), "labelLinkRate"), rates.at(i));
+        QCOMPARE(hasWifiMark(tiles.at(i)), i == 0);
+    }
+    QCOMPARE(tiles.at(1)->device().chipFamily, QStringLiteral("qca plc"));
+    QCOMPARE(tiles.at(2)->device().chipFamily, QStringLiteral("qca amp"));
+
+    verifyInterfaces(*window, cabledB);
+    QCOMPARE(m_log->linesStartingWith("Emitting "),
+        expectedEmittingLines(*window, "l2command.exe", { cabledB, "apcm_nw_stats" }));
+    verifyOverlapping("l2command", "discover_list");
+    verifyOverlapping("plcinit", "local");
+    verifyOverlapping("ampinit", "local");
+    verifyLogEndsWithSummaryWithoutSecrets(*window);
+}
+
+void TestScanEndToEnd::qcaLocalNetwork()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:C0:01";
+    writeNetwork({ adapter(local, "qca plc", "PX-P500", cabledA), adapter("0A:50:4C:00:C0:02", "qca plc", "PX-W520"),
+                     adapter("0A:50:4C:00:C0:03", "qca amp", "PX-A1200") },
+        joined({ bothWays(local, "0A:50:4C:00:C0:02", 45, 120), bothWays(local, "0A:50:4C:00:C0:03", 300, 280) }),
+        slowProbes);
+    const auto window = scannedWindow();
+
+    const Device localDevice = window->findChild<RootWidget *>("rootWidget")->device();
+    QCOMPARE(localDevice.address, local.toLower());
+    QCOMPARE(localDevice.linkedInterface, QStringLiteral("mii"));
+    QVERIFY(!localDevice.nmk.isEmpty() && !localDevice.dak.isEmpty());
+    const QList<SubWidget *> tiles = remoteTiles(*window);
+    QCOMPARE(tiles.size(), 2);
+    QCOMPARE(tileText(tiles.at(0), "editDevice"), QStringLiteral("PX-W520"));
+    QVERIFY(hasWifiMark(tiles.at(0)));
+    QCOMPARE(tileText(tiles.at(0), "labelLinkRate"), QStringLiteral("120"));
+    QCOMPARE(tileText(tiles.at(1), "editDevice"), QStringLiteral("PX-A1200"));
+    QVERIFY(!hasWifiMark(tiles.at(1)));
+    QCOMPARE(tileText(tiles.at(1), "labelLinkRate"), QStringLiteral("300"));
+
+    verifyInterfaces(*window, cabledA);
+    const QString linked = pickLinkedInterface(window->interfaceTab()).pcapIndex;
+    QCOMPARE(m_log->linesStartingWith("Emitting "), expectedEmittingLines(*window, "plcrate.exe", { "-i", linked }));
+    verifyOverlapping("plcinit", "local");
+    verifyLogEndsWithSummaryWithoutSecrets(*window);
+}
+
+void TestScanEndToEnd::hangingProbeCostsOnlyItsTimeOut()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:D0:01";
+    // The probe through the first interface, loopback, never answers.
+    writeNetwork({ adapter(local, "qca plc", "PX-P500", cabledA), adapter("0A:50:4C:00:D0:02", "qca plc", "PX-P500") },
+        bothWays(local, "0A:50:4C:00:D0:02", 50, 60),
+        { QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "1" }, { "hang", true } } });
+    ToolProcess::setTimeoutLimitForTests(1500);
+    const auto window = scannedWindow();
+
+    QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());
+    QCOMPARE(remoteTiles(*window).size(), 1);
+    QList<Call> hung;
+    for (const Call &call : calls()) {
+        if (call.end < 0)
+            hung << call;
+    }
+    QCOMPARE(hung.size(), 1);
+    QCOMPARE(hung.first().arguments, (QStringList { "-e", "-i", "1", "-I", "local" }));
+#ifdef Q_OS_UNIX
+    QCOMPARE(::kill(pid_t(hung.first().pid), 0), -1); // killed when its process object went away
+#endif
+}
+
+void TestScanEndToEnd::refreshReplacesEveryTile()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:E0:01";
+    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:E0:02", "brcm", "PX-B600"),
+                     adapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") },
+        {});
+    const auto window = scannedWindow();
+    QList<QPointer<SubWidget>> first;
+    for (SubWidget *tile : remoteTiles(*window))
+        first << tile;
+    QCOMPARE(first.size(), 2);
+
+    // The second scan sees one adapter fewer.
+    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") }, {});
+    window->findChild<QToolButton *>("buttonRefresh")->click();
+    for (const QPointer<SubWidget> &tile : first)
+        QVERIFY(tile.isNull());
+    const QList<SubWidget *> second = remoteTiles(*window);
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second.first()->device().address, QStringLiteral("0a:50:4c:00:e0:03"));
+    QCOMPARE(window->findChild<QToolButton *>("buttonRefresh")->text(), QStringLiteral("&Refresh"));
+    QVERIFY(window->findChild<QToolButton *>("buttonRefresh")->isEnabled());
+}
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
+        return *exitCode;
+    QApplication application(argc, argv);
+    TestScanEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestScanEndToEnd.moc"
