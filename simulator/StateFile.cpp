@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
+
 QString StateFile::defaultPath()
 {
     const QString configured = qEnvironmentVariable("PLCSIM_NETWORK");
@@ -21,23 +25,36 @@ QString StateFile::defaultPath()
 
 StateFile::StateFile(const QString &path)
     : m_path(path)
+#ifdef Q_OS_UNIX
+    , m_lockFile(path + QStringLiteral(".lock"))
+#else
     , m_lock(path + QStringLiteral(".lock"))
+#endif
 {
-    // The default stale time stays: a holder that died is found by its process id, and no run holds
-    // the lock for more than a moment (delays and hangs happen outside it).
 }
 
 bool StateFile::lock(QString *error)
 {
+#ifdef Q_OS_UNIX
+    if ((m_lockFile.isOpen() || m_lockFile.open(QIODevice::ReadWrite)) && ::flock(m_lockFile.handle(), LOCK_EX) == 0)
+        return true;
+#else
+    // A holder that died is found by its process id; no run holds the lock for more than a moment
+    // (delays and hangs happen outside it).
     if (m_lock.tryLock(60000))
         return true;
+#endif
     *error = QStringLiteral("cannot lock %1").arg(m_path + QStringLiteral(".lock"));
     return false;
 }
 
 void StateFile::unlock()
 {
+#ifdef Q_OS_UNIX
+    ::flock(m_lockFile.handle(), LOCK_UN);
+#else
     m_lock.unlock();
+#endif
 }
 
 bool StateFile::load(Network *network, QString *error)

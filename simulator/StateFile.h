@@ -2,8 +2,12 @@
 
 #include "Network.h"
 
-#include <QLockFile>
+#include <QFile>
 #include <QString>
+
+#ifndef Q_OS_UNIX
+#include <QLockFile>
+#endif
 
 // The JSON file that holds the simulated network between runs. Every run reads and writes it under
 // an exclusive lock (a lock file next to it) and replaces it atomically, so simultaneous runs lose
@@ -18,7 +22,7 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Waits for the lock (up to a minute).
+    // Waits for the lock.
     bool lock(QString *error);
     void unlock();
 
@@ -31,5 +35,11 @@ public:
 
 private:
     QString m_path;
+#ifdef Q_OS_UNIX
+    // flock() blocks without polling and dies with its holder, so a crowd of simultaneous runs queues
+    // up in turn instead of sleeping in growing steps.
+    QFile m_lockFile;
+#else
     QLockFile m_lock;
+#endif
 };
