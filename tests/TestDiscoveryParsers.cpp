@@ -27,31 +27,33 @@ private slots:
     void linkRateLines();
     void peerStatistics_data();
     void peerStatistics();
+    void sameReadingAsQRegExp_data();
+    void sameReadingAsQRegExp();
 };
 
 static const QString key47 = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:15:AA:8D:B7");
 
 static Device remote(const QString &address, const QString &rate = QString())
 {
-    return Device(address, QStringLiteral("PLC"), QString(), rate, QStringLiteral("brcm"), QString(), QString(),
-                  QString());
+    return Device(
+        address, QStringLiteral("PLC"), QString(), rate, QStringLiteral("brcm"), QString(), QString(), QString());
 }
 
 void TestDiscoveryParsers::interfaceRecords()
 {
     LogCapture log;
     const HostInterfaceList records = hostInterfaceRecords({
-        {QStringLiteral("00:00:00:00:00:00"), QStringLiteral("lo")},
-        {QStringLiteral(" 02:FC:00:00:00:01 "), QStringLiteral(" eth0 ")},
-        {QString(), QStringLiteral("tun0")},
-        {QStringLiteral("00:00:00:00:00:00:00:E0"), QStringLiteral("sit0")},
-        {QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("Wi-Fi 2")},
+        { QStringLiteral("00:00:00:00:00:00"), QStringLiteral("lo") },
+        { QStringLiteral(" 02:FC:00:00:00:01 "), QStringLiteral(" eth0 ") },
+        { QString(), QStringLiteral("tun0") },
+        { QStringLiteral("00:00:00:00:00:00:00:E0"), QStringLiteral("sit0") },
+        { QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("Wi-Fi 2") },
     });
     // A zero address has 17 characters too: it is kept, as the platform reports it.
     QCOMPARE(records,
-             (HostInterfaceList{{QStringLiteral("00:00:00:00:00:00"), QStringLiteral("lo"), QString(), false},
-                                {QStringLiteral("02:FC:00:00:00:01"), QStringLiteral("eth0"), QString(), false},
-                                {QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("Wi-Fi 2"), QString(), false}}));
+        (HostInterfaceList { { QStringLiteral("00:00:00:00:00:00"), QStringLiteral("lo"), QString(), false },
+            { QStringLiteral("02:FC:00:00:00:01"), QStringLiteral("eth0"), QString(), false },
+            { QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("Wi-Fi 2"), QString(), false } }));
     QVERIFY(log.lines().first().startsWith(QStringLiteral("allInterface : ")));
 }
 
@@ -61,23 +63,23 @@ void TestDiscoveryParsers::pcapIndexes_data()
     QTest::addColumn<QStringList>("indexes");
 
     QTest::newRow("right-aligned numbers") << " 1 02:FC:00:00:00:01\n 2 02:FC:00:00:00:02\n10 02:FC:00:00:00:03\n"
-                                           << QStringList{"1", "2", "10"};
+                                           << QStringList { "1", "2", "10" };
     QTest::newRow("lower-case address matches nothing") << " 1 02:fc:00:00:00:01\r\n 2 02:FC:00:00:00:02\r\n"
-                                                        << QStringList{"", "2", ""};
+                                                        << QStringList { "", "2", "" };
     QTest::newRow("extra fields and blank lines") << "\n\n 3 02:FC:00:00:00:03 eth2\nnoise\n"
-                                                  << QStringList{"", "", "3"};
-    QTest::newRow("two spaces make an empty second field") << "1  02:FC:00:00:00:01" << QStringList{"", "", ""};
-    QTest::newRow("empty output") << "" << QStringList{"", "", ""};
-    QTest::newRow("later line wins") << " 1 02:FC:00:00:00:01\n 4 02:FC:00:00:00:01" << QStringList{"4", "", ""};
+                                                  << QStringList { "", "", "3" };
+    QTest::newRow("two spaces make an empty second field") << "1  02:FC:00:00:00:01" << QStringList { "", "", "" };
+    QTest::newRow("empty output") << "" << QStringList { "", "", "" };
+    QTest::newRow("later line wins") << " 1 02:FC:00:00:00:01\n 4 02:FC:00:00:00:01" << QStringList { "4", "", "" };
 }
 
 void TestDiscoveryParsers::pcapIndexes()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, indexes);
-    HostInterfaceList interfaces{{QStringLiteral("02:FC:00:00:00:01"), QStringLiteral("a"), QString(), false},
-                                 {QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("b"), QString(), false},
-                                 {QStringLiteral("02:FC:00:00:00:03"), QStringLiteral("c"), QString(), false}};
+    HostInterfaceList interfaces { { QStringLiteral("02:FC:00:00:00:01"), QStringLiteral("a"), QString(), false },
+        { QStringLiteral("02:FC:00:00:00:02"), QStringLiteral("b"), QString(), false },
+        { QStringLiteral("02:FC:00:00:00:03"), QStringLiteral("c"), QString(), false } };
     assignPcapIndexes(interfaces, output);
     QStringList assigned;
     for (const HostInterface &hostInterface : interfaces)
@@ -98,23 +100,46 @@ void TestDiscoveryParsers::identityBlocks_data()
                                          "  NET PX-500_FW1.2_FWDate:Jan 02 2020\n  USR PX-500_PIBv01EU123_AV\n")
                               .arg(key47);
     QTest::newRow("two blocks") << block + "\n" + QString(block).replace("0A", "0B")
-                                << QStringList{"00:B0:52:00:00:0A", "00:B0:52:00:00:0B"}
-                                << "PX-500_FW1.2_FWDate:Jan 02 2020" << "PX-500_PIBv01EU123_AV" << key47 << key47;
-    QTest::newRow("key cut at 47 characters") << "MAC 00:B0:52:00:00:0C\nNET N\nNMK " + key47 + ":FF extra\nDAK "
-                                                     + key47 + "\tmore"
-                                              << QStringList{"00:B0:52:00:00:0C"} << "N" << "" << key47 << key47;
-    QTest::newRow("tab after MAC is no key") << "MAC\t00:B0:52:00:00:0D\nNET N\n" << QStringList{} << "" << ""
-                                             << "" << "";
-    QTest::newRow("no NET line") << "PIB x\nMAC 00:B0:52:00:00:0E\nUSR u\n" << QStringList{} << "" << "" << ""
+                                << QStringList { "00:B0:52:00:00:0A", "00:B0:52:00:00:0B" }
+                                << "PX-500_FW1.2_FWDate:Jan 02 2020"
+                                << "PX-500_PIBv01EU123_AV" << key47 << key47;
+    QTest::newRow("key cut at 47 characters")
+        << "MAC 00:B0:52:00:00:0C\nNET N\nNMK " + key47 + ":FF extra\nDAK " + key47 + "\tmore"
+        << QStringList { "00:B0:52:00:00:0C" } << "N"
+        << "" << key47 << key47;
+    QTest::newRow("tab after MAC is no key") << "MAC\t00:B0:52:00:00:0D\nNET N\n"
+                                             << QStringList {} << ""
+                                             << ""
+                                             << ""
+                                             << "";
+    QTest::newRow("no NET line") << "PIB x\nMAC 00:B0:52:00:00:0E\nUSR u\n"
+                                 << QStringList {} << ""
+                                 << ""
+                                 << ""
                                  << "";
     QTest::newRow("later line replaces") << "MAC 00:B0:52:00:00:01\nNET first\nNET second\nMAC 00:B0:52:00:00:0F"
-                                         << QStringList{"00:B0:52:00:00:0F"} << "second" << "" << "" << "";
-    QTest::newRow("PIB without white space before it does not split")
-        << "MAC 00:B0:52:00:00:10\nNET nPIB x\n" << QStringList{"00:B0:52:00:00:10"} << "nPIB x" << "" << "" << "";
-    QTest::newRow("lower-case key") << "mac 00:B0:52:00:00:11\nNET n\n" << QStringList{} << "" << "" << "" << "";
-    QTest::newRow("empty output") << "" << QStringList{} << "" << "" << "" << "";
-    QTest::newRow("megabyte without a line break") << QString(1 << 20, QLatin1Char('M')) << QStringList{} << ""
-                                                   << "" << "" << "";
+                                         << QStringList { "00:B0:52:00:00:0F" } << "second"
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("PIB without white space before it does not split") << "MAC 00:B0:52:00:00:10\nNET nPIB x\n"
+                                                                      << QStringList { "00:B0:52:00:00:10" } << "nPIB x"
+                                                                      << ""
+                                                                      << ""
+                                                                      << "";
+    QTest::newRow("lower-case key") << "mac 00:B0:52:00:00:11\nNET n\n"
+                                    << QStringList {} << ""
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("empty output") << "" << QStringList {} << ""
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("megabyte without a line break") << QString(1 << 20, QLatin1Char('M')) << QStringList {} << ""
+                                                   << ""
+                                                   << ""
+                                                   << "";
 }
 
 void TestDiscoveryParsers::identityBlocks()
@@ -149,28 +174,28 @@ void TestDiscoveryParsers::broadcomAdapters_data()
            "discover_list() device 00:B0:52:00:00:02 at PLC interface 1 hfid: PX-W510_FW2.1b3_FWDate:Feb 01 2018\n"
            "discover_list() Done.\n"
         << true
-        << QStringList{"00:b0:52:00:00:01|mii0|PX-500_FW1.0_FWDate:Jan 12 2017",
-                       "00:b0:52:00:00:02|PLC|PX-W510_FW2.1b3_FWDate:Feb 01 2018"};
+        << QStringList { "00:b0:52:00:00:01|mii0|PX-500_FW1.0_FWDate:Jan 12 2017",
+               "00:b0:52:00:00:02|PLC|PX-W510_FW2.1b3_FWDate:Feb 01 2018" };
     QTest::newRow("without hfid") << "discover_list() device 00:B0:52:00:00:03 at SDR interface 2\r\n"
                                      "discover_list() Done.\r\n"
-                                  << true << QStringList{"00:b0:52:00:00:03|SDR|"};
-    QTest::newRow("space before at") << "discover_list() device 00:B0:52:00:00:04  at mii1 interface 1 hfid: X"
-                                     << true << QStringList{"00:b0:52:00:00:04|mii1|X"};
+                                  << true << QStringList { "00:b0:52:00:00:03|SDR|" };
+    QTest::newRow("space before at") << "discover_list() device 00:B0:52:00:00:04  at mii1 interface 1 hfid: X" << true
+                                     << QStringList { "00:b0:52:00:00:04|mii1|X" };
     QTest::newRow("greedy: the last at and interface win")
         << "discover_list() device 00:B0:52:00:00:05 at PLC interface 1 hfid: made at home interface x\n"
            "discover_list() Done."
-        << true << QStringList{"00:b0:52:00:00:05 at plc interface 1 hfid: made|home|"};
-    QTest::newRow("no adapter line") << "discover_list() Nodes not found.\ndiscover_list() Done.\n" << false
-                                     << QStringList{};
-    QTest::newRow("error") << "discover_list() Error.\n" << false << QStringList{};
-    QTest::newRow("adapter line without interface") << "discover_list() device 00:B0:52:00:00:06 at PLC\n" << false
-                                                    << QStringList{};
+        << true << QStringList { "00:b0:52:00:00:05 at plc interface 1 hfid: made|home|" };
+    QTest::newRow("no adapter line") << "discover_list() Nodes not found.\ndiscover_list() Done.\n"
+                                     << false << QStringList {};
+    QTest::newRow("error") << "discover_list() Error.\n" << false << QStringList {};
+    QTest::newRow("adapter line without interface") << "discover_list() device 00:B0:52:00:00:06 at PLC\n"
+                                                    << false << QStringList {};
     QTest::newRow("tags on later lines") << "discover_list() device 00:B0:52:00:00:07\n"
                                             "discover_list() x at y interface z\n"
-                                         << true << QStringList{};
-    QTest::newRow("empty") << "" << false << QStringList{};
-    QTest::newRow("megabyte without a line break") << "discover_list() device " + QString(1 << 20, QLatin1Char('a'))
-                                                   << false << QStringList{};
+                                         << true << QStringList {};
+    QTest::newRow("empty") << "" << false << QStringList {};
+    QTest::newRow("megabyte without a line break")
+        << "discover_list() device " + QString(1 << 20, QLatin1Char('a')) << false << QStringList {};
 }
 
 void TestDiscoveryParsers::broadcomAdapters()
@@ -194,24 +219,25 @@ void TestDiscoveryParsers::linkRateLines_data()
     // The station in field 2 is an adapter that the device list does not hold.
     const QString line = QStringLiteral("TX 00:B0:52:00:00:FF %1 rate %2 Mbps\n");
     const QString second = QStringLiteral("00:B0:52:00:00:02");
-    QTest::newRow("045 then 120") << line.arg(second, "045") + line.arg(second, "120") << QStringList{"", "120", ""};
-    QTest::newRow("120 then 045") << line.arg(second, "120") + line.arg(second, "045") << QStringList{"", "120", ""};
-    QTest::newRow("first value kept as printed") << line.arg(second, "007") << QStringList{"", "007", ""};
-    QTest::newRow("not a number stays until a greater one")
-        << line.arg(second, "fast") + line.arg(second, "0") + "\n" + line.arg(second, "3") << QStringList{"", "3", ""};
+    QTest::newRow("045 then 120") << line.arg(second, "045") + line.arg(second, "120") << QStringList { "", "120", "" };
+    QTest::newRow("120 then 045") << line.arg(second, "120") + line.arg(second, "045") << QStringList { "", "120", "" };
+    QTest::newRow("first value kept as printed") << line.arg(second, "007") << QStringList { "", "007", "" };
+    QTest::newRow("not a number stays until a greater one") << line.arg(second, "fast") + line.arg(second, "0") + "\n"
+            + line.arg(second, "3") << QStringList { "", "3", "" };
     QTest::newRow("station in field 2") << "RX 00:B0:52:00:00:03 00:B0:52:00:00:FF x 77\n"
-                                        << QStringList{"", "", "77"};
+                                        << QStringList { "", "", "77" };
     QTest::newRow("every matching device") << "TX 00:B0:52:00:00:01 00:B0:52:00:00:02 x 50\n"
-                                           << QStringList{"50", "50", ""};
-    QTest::newRow("fewer than five fields") << "TX 00:B0:52:00:00:FF 00:B0:52:00:00:02 5\n" << QStringList{"", "", ""};
-    QTest::newRow("two spaces make an empty field") << "TX  00:B0:52:00:00:02 x 5 6\n" << QStringList{"", "5", ""};
+                                           << QStringList { "50", "50", "" };
+    QTest::newRow("fewer than five fields") << "TX 00:B0:52:00:00:FF 00:B0:52:00:00:02 5\n"
+                                            << QStringList { "", "", "" };
+    QTest::newRow("two spaces make an empty field") << "TX  00:B0:52:00:00:02 x 5 6\n" << QStringList { "", "5", "" };
 }
 
 void TestDiscoveryParsers::linkRateLines()
 {
     QFETCH(QString, report);
-    DeviceList devices{remote(QStringLiteral("00:b0:52:00:00:01")), remote(QStringLiteral("00:b0:52:00:00:02")),
-                       remote(QStringLiteral("00:b0:52:00:00:03"))};
+    DeviceList devices { remote(QStringLiteral("00:b0:52:00:00:01")), remote(QStringLiteral("00:b0:52:00:00:02")),
+        remote(QStringLiteral("00:b0:52:00:00:03")) };
     applyLinkRateLines(devices, report);
     QStringList rates;
     for (const Device &device : devices)
@@ -225,30 +251,103 @@ void TestDiscoveryParsers::peerStatistics_data()
     QTest::addColumn<QStringList>("rates");
 
     const QString block = QStringLiteral("Peer Mac: %1\n\tTx phy rate: %2 Mbps\n\tRx phy rate: %3 Mbps\n");
-    QTest::newRow("transmit greater") << block.arg("00:B0:52:00:00:02", "300", "280") << QStringList{"", "300"};
-    QTest::newRow("equal takes receive text") << block.arg("00:B0:52:00:00:02", "0120", "120")
-                                              << QStringList{"", "120"};
-    QTest::newRow("receive greater") << block.arg("00:B0:52:00:00:02", "100", "280") << QStringList{"", "280"};
-    QTest::newRow("unknown peer") << block.arg("00:B0:52:00:00:09", "300", "280") << QStringList{"", "99"};
-    QTest::newRow("later block replaces") << block.arg("00:B0:52:00:00:02", "300", "1") + "\r\n"
-                                                 + block.arg("00:b0:52:00:00:02", "50", "40")
-                                          << QStringList{"", "50"};
-    QTest::newRow("no receive line") << "Peer Mac: 00:B0:52:00:00:02\n\tTx phy rate: 300\n" << QStringList{"", "99"};
-    QTest::newRow("header before the first peer") << "apcm_nw_stats()\n" + block.arg("00:B0:52:00:00:01", "7", "8")
-                                                  << QStringList{"8", "99"};
+    QTest::newRow("transmit greater") << block.arg("00:B0:52:00:00:02", "300", "280") << QStringList { "", "300" };
+    QTest::newRow("equal takes receive text")
+        << block.arg("00:B0:52:00:00:02", "0120", "120") << QStringList { "", "120" };
+    QTest::newRow("receive greater") << block.arg("00:B0:52:00:00:02", "100", "280") << QStringList { "", "280" };
+    QTest::newRow("unknown peer") << block.arg("00:B0:52:00:00:09", "300", "280") << QStringList { "", "99" };
+    QTest::newRow("later block replaces")
+        << block.arg("00:B0:52:00:00:02", "300", "1") + "\r\n" + block.arg("00:b0:52:00:00:02", "50", "40")
+        << QStringList { "", "50" };
+    QTest::newRow("no receive line") << "Peer Mac: 00:B0:52:00:00:02\n\tTx phy rate: 300\n" << QStringList { "", "99" };
+    QTest::newRow("header before the first peer")
+        << "apcm_nw_stats()\n" + block.arg("00:B0:52:00:00:01", "7", "8") << QStringList { "8", "99" };
 }
 
 void TestDiscoveryParsers::peerStatistics()
 {
     QFETCH(QString, report);
-    DeviceList devices{remote(QStringLiteral("00:b0:52:00:00:01")),
-                       remote(QStringLiteral("00:b0:52:00:00:02"), QStringLiteral("99"))};
+    DeviceList devices { remote(QStringLiteral("00:b0:52:00:00:01")),
+        remote(QStringLiteral("00:b0:52:00:00:02"), QStringLiteral("99")) };
     LogCapture log;
     applyPeerStatistics(devices, report);
     QStringList rates;
     for (const Device &device : devices)
         rates << device.rate;
     QTEST(rates, "rates");
+}
+
+// The reports' patterns are QRegExp patterns; the readings walk the text instead. On the lines tools
+// print, both must read the same.
+static DeviceList adaptersReadWithQRegExp(const QString &report)
+{
+    DeviceList adapters;
+    QRegExp detection(QStringLiteral("discover_list\\(\\) device .* at .* interface .*"));
+    const QRegExp capture(QStringLiteral("discover_list\\(\\) device (.*) at (.*) interface .*(hfid: (.*))?"));
+    int start = detection.indexIn(report);
+    int end = report.indexOf(QStringLiteral("discover_list()"), start + 10);
+    while (start >= 0) {
+        QString piece = report.mid(start, end < 0 ? -1 : end - start).trimmed();
+        const QStringList parts = piece.replace(capture, QStringLiteral("\\1\t\\2\t\\4")).split('\t');
+        if (parts.size() >= 3)
+            adapters << Device(parts.at(0).trimmed(), parts.at(1), parts.at(2), {}, "brcm", {}, {}, {});
+        start = end < 0 ? -1 : detection.indexIn(report, end);
+        end = report.indexOf(QStringLiteral("discover_list()"), start + 10);
+    }
+    return adapters;
+}
+
+static QStringList peerRatesReadWithQRegExp(const QString &report)
+{
+    QStringList read;
+    const QRegExp statistics(
+        QStringLiteral("Peer Mac: ([^\\s]*).*\n\tTx phy rate: ([^\\s]*).*\n\tRx phy rate: ([^\\s]*).*"));
+    int start = report.indexOf(QStringLiteral("Peer Mac: "));
+    int end = report.indexOf(QStringLiteral("Peer Mac: "), start + 10);
+    while (start >= 0) {
+        QString block = report.mid(start, end < 0 ? -1 : end - start).trimmed();
+        const QStringList parts = block.replace(statistics, QStringLiteral("\\1\t\\2\t\\3")).split('\t');
+        if (parts.size() >= 3)
+            read << parts.mid(0, 3).join('|');
+        start = end < 0 ? -1 : report.indexOf(QStringLiteral("Peer Mac: "), end);
+        end = report.indexOf(QStringLiteral("Peer Mac: "), start + 10);
+    }
+    return read;
+}
+
+void TestDiscoveryParsers::sameReadingAsQRegExp_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("adapters with and without hfid")
+        << "discover_list() device 0A:50:4C:00:10:01 at mii0 interface 1 hfid: Home_PX-B600_FW1.10b05_FWDate:Mar 01 "
+           "2017\r\ndiscover_list() device 0A:50:4C:00:10:02  at PLC interface 1\r\n"
+           "discover_list() device 0A:50:4C:00:10:03 at SDR interface 2 hfid: \r\ndiscover_list() Done.\r\n";
+    QTest::newRow("hfid with spaces and colons")
+        << "header\ndiscover_list() device 00:b0:52:00:00:01 at mii1 interface 1 hfid: A B: C_FW1_FWDate:Jan 12 2017\n";
+    QTest::newRow("tags inside the hfid")
+        << "discover_list() device 00:B0:52:00:00:05 at PLC interface 1 hfid: made at home interface x hfid: y\n";
+    QTest::newRow("nothing found") << "discover_list() Nodes not found.\ndiscover_list() Done.";
+    QTest::newRow("peers")
+        << "apcm_nw_stats()\nPeer Mac: 0A:50:4C:00:10:02\n\tTx phy rate: 433 Mbps\n\tRx phy rate: 401 "
+           "Mbps\nPeer Mac: 0A:50:4C:00:20:03 \n\tTx phy rate: 172\n\tRx phy rate: 187\n"
+           "Peer Mac: 0A:50:4C:00:30:04\n\tTx phy rate: 96 Mbps\napcm_nw_stats() Done.\n";
+}
+
+void TestDiscoveryParsers::sameReadingAsQRegExp()
+{
+    QFETCH(QString, report);
+    QCOMPARE(parseBroadcomAdapters(report), adaptersReadWithQRegExp(report));
+
+    const QStringList peers = peerRatesReadWithQRegExp(report);
+    DeviceList devices;
+    for (const QString &peer : peers)
+        devices << remote(peer.section('|', 0, 0));
+    LogCapture quiet;
+    applyPeerStatistics(devices, report);
+    for (int i = 0; i < devices.size(); ++i) {
+        const QStringList rates = peers.at(i).split('|');
+        QCOMPARE(devices.at(i).rate, rates.at(1).toInt() > rates.at(2).toInt() ? rates.at(1) : rates.at(2));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDiscoveryParsers)

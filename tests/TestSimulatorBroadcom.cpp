@@ -2,6 +2,7 @@
 // form it parses, with its effect visible in the next query.
 #include "TestSimulatorFixture.h"
 
+#include "discovery/BroadcomAdapters.h"
 #include "discovery/Hfid.h"
 
 #include <QtTest>
@@ -76,13 +77,13 @@ QString TestSimulatorBroadcom::writeImage(const QString &model, const QString &f
 void TestSimulatorBroadcom::discoverListsTheBroadcomMembers()
 {
     const QString output = run({ "discover_list", "-t", "1" });
-    const QList<Found> found = discoveredAdapters(output);
+    const DeviceList found = parseBroadcomAdapters(output);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found.at(0).address, Demo::localBrcm);
-    QCOMPARE(found.at(0).port, QStringLiteral("mii0"));
+    QCOMPARE(found.at(0).linkedInterface, QStringLiteral("mii0"));
     QCOMPARE(found.at(1).address, Demo::wifiBrcm);
-    QCOMPARE(found.at(1).port, QStringLiteral("PLC"));
-    const Device wifi(found.at(1).address, found.at(1).port, found.at(1).hfid, QString(), "brcm", {}, {}, {});
+    QCOMPARE(found.at(1).linkedInterface, QStringLiteral("PLC"));
+    const Device wifi = found.at(1);
     QCOMPARE(modelName(wifi), QStringLiteral("PX-W610"));
     QVERIFY(isWifiModel(wifi));
     QCOMPARE(firmwareVersion(wifi), QStringLiteral("1.20"));
@@ -94,7 +95,7 @@ void TestSimulatorBroadcom::discoverThroughAnotherInterfaceFindsNothing()
 {
     bed->setAdapterField(Demo::localBrcm, QStringLiteral("interface"), QStringLiteral("02:00:00:00:00:99"));
     const QString output = run({ "discover_list", "-t", "1" });
-    QVERIFY(discoveredAdapters(output).isEmpty());
+    QVERIFY(parseBroadcomAdapters(output).isEmpty());
     QVERIFY(output.contains(QStringLiteral("discover_list() Nodes not found.")));
 }
 
@@ -111,7 +112,7 @@ void TestSimulatorBroadcom::keyChangeMovesAnAdapterOutAndBack()
     QString output = run({ "set_npw", password, "simple", "set_key", "-m", Demo::wifiBrcm });
     QVERIFY2(output.contains(QStringLiteral("set_npw() Done.")) && !output.contains("Error"), qPrintable(output));
     QVERIFY(!peerRates(run({ "apcm_nw_stats" })).contains(Demo::wifiBrcm));
-    QCOMPARE(discoveredAdapters(run({ "discover_list", "-t", "1" })).size(), 1);
+    QCOMPARE(parseBroadcomAdapters(run({ "discover_list", "-t", "1" })).size(), 1);
 
     // The local adapter follows: now it shares the key with the Wi-Fi model only.
     output = run({ "set_npw", password, "simple", "set_key", "-m", Demo::localBrcm });
@@ -228,7 +229,7 @@ void TestSimulatorBroadcom::upgradeChangesTheReportedFirmware()
     const Device device(Demo::wifiBrcm, "PLC", hfid, QString(), "brcm", {}, {}, {});
     QCOMPARE(firmwareVersion(device), QStringLiteral("2.00"));
     QCOMPARE(firmwareDate(device), QStringLiteral("Jan 15 2019"));
-    QCOMPARE(discoveredAdapters(run({ "discover_list", "-t", "1" })).at(1).hfid, hfid);
+    QCOMPARE(parseBroadcomAdapters(run({ "discover_list", "-t", "1" })).at(1).hfid, hfid);
     QVERIFY(run({ "get_hfid", "manufacturer", "avln" }).contains(QStringLiteral("hfid: ") + hfid));
 }
 

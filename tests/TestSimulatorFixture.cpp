@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QRegExp>
-#include <QRegularExpression>
 
 namespace {
 
@@ -133,41 +132,14 @@ void SimulatorBed::addFault(const QJsonObject &fault) const
     setState(network);
 }
 
-QList<Found> discoveredAdapters(const QString &output)
-{
-    // One adapter per line; the greedy captures of the program's pattern, applied line by line.
-    QList<Found> found;
-    QRegExp line(QStringLiteral("discover_list\\(\\) device (.*) at (.*) interface .*(hfid: (.*))?"));
-    for (const QString &text : output.split(QLatin1Char('\n'))) {
-        if (line.indexIn(text.trimmed()) == 0)
-            found << Found { line.cap(1).trimmed().toLower(), line.cap(2), line.cap(4) };
-    }
-    return found;
-}
-
 QList<IdentityBlock> identityBlocks(const QString &output)
 {
-    QList<IdentityBlock> blocks;
-    for (const QString &text : output.split(QRegularExpression(QStringLiteral("\\s+PIB ")), Qt::SkipEmptyParts)) {
-        IdentityBlock block;
-        for (QString line : text.split(QLatin1Char('\n'))) {
-            line = line.trimmed();
-            const QString key = line.left(4);
-            if (key == QLatin1String("MAC "))
-                block.mac = line.mid(4);
-            else if (key == QLatin1String("NET "))
-                block.net = line.mid(4);
-            else if (key == QLatin1String("USR "))
-                block.usr = line.mid(4);
-            else if (key == QLatin1String("NMK "))
-                block.nmk = line.mid(4, 47);
-            else if (key == QLatin1String("DAK "))
-                block.dak = line.mid(4, 47);
-        }
-        if (!block.mac.isEmpty() && !block.net.isEmpty())
-            blocks << block;
+    QList<IdentityBlock> usable;
+    for (const IdentityBlock &block : parseIdentityBlocks(output)) {
+        if (block.isUsable())
+            usable << block;
     }
-    return blocks;
+    return usable;
 }
 
 QStringList identityMacs(const QString &output)

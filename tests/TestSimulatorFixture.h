@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolRunner.h"
+#include "discovery/IdentityBlocks.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -53,21 +54,8 @@ inline const QString qcaAmp = QStringLiteral("0a:50:4c:00:30:04");
 inline const QString neighbour = QStringLiteral("0a:50:4c:00:20:05");
 } // namespace Demo
 
-// The tools' output read the way the program reads it.
-struct Found
-{
-    QString address;
-    QString port;
-    QString hfid;
-};
-// discover_list lines: address, port and hfid.
-QList<Found> discoveredAdapters(const QString &output);
-
-struct IdentityBlock
-{
-    QString mac, net, usr, nmk, dak;
-};
-// Identity dump split at "\s+PIB "; only blocks with MAC and NET values.
+// The tools' output read with the program's own readings.
+// Identity blocks that name an adapter (both MAC and NET values).
 QList<IdentityBlock> identityBlocks(const QString &output);
 QStringList identityMacs(const QString &output);
 
