@@ -13,7 +13,7 @@
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void onTerminationSignal(int)
 {
@@ -45,8 +45,6 @@ void quitEventLoopOnTerminationSignals()
 
 #else
 
-void quitEventLoopOnTerminationSignals()
-{
-}
+void quitEventLoopOnTerminationSignals() { }
 
 #endif

@@ -12,10 +12,17 @@
 #endif
 
 const QStringList toolNames = {
-    QStringLiteral("l2command.exe"), QStringLiteral("ampinit.exe"), QStringLiteral("amprate.exe"),
-    QStringLiteral("amprule.exe"), QStringLiteral("hpavkey.exe"), QStringLiteral("mac2pw.exe"),
-    QStringLiteral("modpib.exe"), QStringLiteral("pcapdevs.exe"), QStringLiteral("plcinit.exe"),
-    QStringLiteral("plcrate.exe"), QStringLiteral("plcrule.exe"),
+    QStringLiteral("l2command.exe"),
+    QStringLiteral("ampinit.exe"),
+    QStringLiteral("amprate.exe"),
+    QStringLiteral("amprule.exe"),
+    QStringLiteral("hpavkey.exe"),
+    QStringLiteral("mac2pw.exe"),
+    QStringLiteral("modpib.exe"),
+    QStringLiteral("pcapdevs.exe"),
+    QStringLiteral("plcinit.exe"),
+    QStringLiteral("plcrate.exe"),
+    QStringLiteral("plcrule.exe"),
 };
 
 namespace {
@@ -104,8 +111,9 @@ void stageTools()
         // QFile::copy never overwrites: a file left by an earlier run stays and is used.
         QFile::copy(QStringLiteral(":/") + name, target);
         // A copy out of the resources is read-only and not executable.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                                          | QFile::WriteUser | QFile::ExeUser);
+        QFile::setPermissions(target,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ExeUser);
     }
 }
 

@@ -45,18 +45,18 @@ QString adapterLines(int size)
 QString identityBlocks(int size)
 {
     return repeated(size, [](int n) {
-        return QStringLiteral("PIB 0-0 3456 bytes\n  MAC %1\n  DAK 68:9F:07:4B:8B:02:75:A2:71:0B:0B:57:79:AD:16:30\n"
-                              "  NMK 50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:15:AA:8D:B7\n  NET PX-500_FW1.2_FWDate:Jan 02 2020\n"
-                              "  USR PX-500_PIBv01EU123_AV\n\n")
+        return QStringLiteral(
+            "PIB 0-0 3456 bytes\n  MAC %1\n  DAK 68:9F:07:4B:8B:02:75:A2:71:0B:0B:57:79:AD:16:30\n"
+            "  NMK 50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:15:AA:8D:B7\n  NET PX-500_FW1.2_FWDate:Jan 02 2020\n"
+            "  USR PX-500_PIBv01EU123_AV\n\n")
             .arg(address(n));
     });
 }
 
 QString rateLines(int size)
 {
-    return repeated(size, [](int n) {
-        return QStringLiteral("TX 00:B0:52:00:00:01 %1 rate %2 Mbps\n").arg(address(n)).arg(n % 500);
-    });
+    return repeated(size,
+        [](int n) { return QStringLiteral("TX 00:B0:52:00:00:01 %1 rate %2 Mbps\n").arg(address(n)).arg(n % 500); });
 }
 
 QString peerBlocks(int size)
@@ -74,7 +74,7 @@ DeviceList someDevices()
     DeviceList devices;
     for (int n = 0; n < 16; ++n)
         devices << Device(address(n), QStringLiteral("PLC"), QString(), QString(), QStringLiteral("brcm"), QString(),
-                          QString(), QString());
+            QString(), QString());
     return devices;
 }
 
@@ -100,27 +100,34 @@ int main(int argc, char *argv[])
         std::function<QString(int)> make;
         std::function<void(const QString &)> read;
     };
-    const QList<Case> cases{
-        {"adapter lines", adapterLines, [](const QString &text) { parseBroadcomAdapters(text); }},
-        {"one line, no break", [](int size) { return QStringLiteral("discover_list() device ") + QString(size, 'a'); },
-         [](const QString &text) { parseBroadcomAdapters(text); }},
-        {"adapter tags, no tail", [](int size) { return repeated(size, [](int) { return QStringLiteral("discover_list() device x\n"); }); },
-         [](const QString &text) { parseBroadcomAdapters(text); }},
-        {"identity blocks", identityBlocks, [](const QString &text) { parseIdentityBlocks(text); }},
-        {"white space runs", [](int size) { return QString(size, ' ') + QStringLiteral("PIB "); },
-         [](const QString &text) { parseIdentityBlocks(text); }},
-        {"rate lines", rateLines, [](const QString &text) {
-             DeviceList devices = someDevices();
-             applyLinkRateLines(devices, text);
-         }},
-        {"peer blocks", peerBlocks, [](const QString &text) {
-             DeviceList devices = someDevices();
-             applyPeerStatistics(devices, text);
-         }},
+    const QList<Case> cases {
+        { "adapter lines", adapterLines, [](const QString &text) { parseBroadcomAdapters(text); } },
+        { "one line, no break", [](int size) { return QStringLiteral("discover_list() device ") + QString(size, 'a'); },
+            [](const QString &text) { parseBroadcomAdapters(text); } },
+        { "adapter tags, no tail",
+            [](int size) { return repeated(size, [](int) { return QStringLiteral("discover_list() device x\n"); }); },
+            [](const QString &text) { parseBroadcomAdapters(text); } },
+        { "identity blocks", identityBlocks, [](const QString &text) { parseIdentityBlocks(text); } },
+        { "white space runs", [](int size) { return QString(size, ' ') + QStringLiteral("PIB "); },
+            [](const QString &text) { parseIdentityBlocks(text); } },
+        { "rate lines", rateLines,
+            [](const QString &text) {
+                DeviceList devices = someDevices();
+                applyLinkRateLines(devices, text);
+            } },
+        { "peer blocks", peerBlocks,
+            [](const QString &text) {
+                DeviceList devices = someDevices();
+                applyPeerStatistics(devices, text);
+            } },
     };
 
     QTextStream out(stdout);
-    out << QStringLiteral("%1 %2 %3 %4\n").arg("report", -24).arg("1 MiB ms/MiB", 14).arg("10 MiB ms/MiB", 14).arg("ratio", 7);
+    out << QStringLiteral("%1 %2 %3 %4\n")
+               .arg("report", -24)
+               .arg("1 MiB ms/MiB", 14)
+               .arg("10 MiB ms/MiB", 14)
+               .arg("ratio", 7);
     for (const Case &benchmarkCase : cases) {
         const double small = millisecondsPerMebibyte(benchmarkCase.make(mebibyte), benchmarkCase.read);
         const double large = millisecondsPerMebibyte(benchmarkCase.make(10 * mebibyte), benchmarkCase.read);

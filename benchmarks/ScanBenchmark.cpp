@@ -25,15 +25,16 @@ constexpr int toolDelayMs = 300;
 void writeNetwork(const QString &path, const QString &cabledTo)
 {
     const auto adapter = [](const QString &mac, const QString &family, const QString &model) {
-        return QJsonObject{{"mac", mac}, {"family", family}, {"model", model}, {"firmware", "1.0b1"},
-                           {"firmwareDate", "Jan 12 2017"}};
+        return QJsonObject { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.0b1" },
+            { "firmwareDate", "Jan 12 2017" } };
     };
     QJsonObject local = adapter("0A:50:4C:00:F0:01", "qca plc", "PX-P500");
     local.insert("interface", cabledTo);
-    const QJsonObject network{
-        {"adapters", QJsonArray{local, adapter("0A:50:4C:00:F0:02", "qca plc", "PX-P500"),
-                                adapter("0A:50:4C:00:F0:03", "qca amp", "PX-A1200")}},
-        {"faults", QJsonArray{QJsonObject{{"delayMs", toolDelayMs}}}},
+    const QJsonObject network {
+        { "adapters",
+            QJsonArray { local, adapter("0A:50:4C:00:F0:02", "qca plc", "PX-P500"),
+                adapter("0A:50:4C:00:F0:03", "qca amp", "PX-A1200") } },
+        { "faults", QJsonArray { QJsonObject { { "delayMs", toolDelayMs } } } },
     };
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -97,8 +98,8 @@ int main(int argc, char *argv[])
         out << "No private network namespace (" << NetworkNamespace::unavailableReason()
             << "): four made-up interfaces; the tools answer them with errors after their delay.\n";
         interfaces = [] {
-            return QList<PlatformInterface>{{"02:0E:0E:00:F0:01", "a"}, {"02:0E:0E:00:F0:02", "b"},
-                                            {"02:0E:0E:00:F0:03", "c"}, {"02:0E:0E:00:F0:04", "d"}};
+            return QList<PlatformInterface> { { "02:0E:0E:00:F0:01", "a" }, { "02:0E:0E:00:F0:02", "b" },
+                { "02:0E:0E:00:F0:03", "c" }, { "02:0E:0E:00:F0:04", "d" } };
         };
         writeNetwork(dir.filePath("network.json"), QString());
     }
@@ -117,8 +118,11 @@ int main(int argc, char *argv[])
         out << QStringLiteral("  %1 slowest call %2 ms\n").arg(phase.key(), -18).arg(phase.value());
         sum += phase.value();
     }
-    out << QStringLiteral("interfaces %1, devices %2\n").arg(window.interfaceTab().size()).arg(window.deviceTab().size());
-    out << QStringLiteral("scan wall time %1 ms, sum of slowest calls per phase %2 ms, ratio %3 (target 1.15 or less)\n")
+    out << QStringLiteral("interfaces %1, devices %2\n")
+               .arg(window.interfaceTab().size())
+               .arg(window.deviceTab().size());
+    out << QStringLiteral(
+        "scan wall time %1 ms, sum of slowest calls per phase %2 ms, ratio %3 (target 1.15 or less)\n")
                .arg(wall)
                .arg(sum)
                .arg(double(wall) / double(sum), 0, 'f', 3);

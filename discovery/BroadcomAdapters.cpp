@@ -19,9 +19,10 @@ class AdapterLineFinder
 {
 public:
     explicit AdapterLineFinder(const QString &report)
-        : m_device(report, deviceTag), m_at(report, atTag), m_interface(report, interfaceTag)
-    {
-    }
+        : m_device(report, deviceTag)
+        , m_at(report, atTag)
+        , m_interface(report, interfaceTag)
+    { }
 
     int from(int position)
     {
@@ -84,7 +85,7 @@ DeviceList parseBroadcomAdapters(const QString &report)
         const QStringList parts = rewriteAdapterPiece(piece).split(QLatin1Char('\t'));
         if (parts.size() >= 3) {
             adapters << Device(parts.at(0).trimmed(), parts.at(1), parts.at(2), QString(), chipFamilyBroadcom,
-                               QString(), QString(), QString());
+                QString(), QString(), QString());
         }
         start = end < 0 ? -1 : adapterLine.from(end);
     }

@@ -1,7 +1,7 @@
 #include "discovery/Device.h"
 
 Device::Device(const QString &address, const QString &linkedInterface, const QString &hfid, const QString &rate,
-               const QString &chipFamily, const QString &userHfid, const QString &nmk, const QString &dak)
+    const QString &chipFamily, const QString &userHfid, const QString &nmk, const QString &dak)
     : address(address.toLower())
     , linkedInterface(linkedInterface)
     , hfid(hfid)
@@ -10,8 +10,7 @@ Device::Device(const QString &address, const QString &linkedInterface, const QSt
     , userHfid(userHfid)
     , nmk(nmk)
     , dak(dak)
-{
-}
+{ }
 
 bool Device::operator==(const Device &other) const
 {

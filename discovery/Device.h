@@ -8,7 +8,7 @@ struct Device
 {
     Device() = default;
     Device(const QString &address, const QString &linkedInterface, const QString &hfid, const QString &rate,
-           const QString &chipFamily, const QString &userHfid, const QString &nmk, const QString &dak);
+        const QString &chipFamily, const QString &userHfid, const QString &nmk, const QString &dak);
 
     QString address; // MAC, lower-cased
     QString linkedInterface; // "mii", "mii0", "mii1" for the local adapter; "PLC", "SDR", ... for remote ones

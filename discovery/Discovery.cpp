@@ -26,7 +26,7 @@ ToolCall toolCall(const QString &program, const QStringList &arguments)
 
 QStringList identityArguments(const QString &pcapIndex, const QString &scope)
 {
-    return {QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-I"), scope};
+    return { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-I"), scope };
 }
 
 Device deviceFromIdentity(const IdentityBlock &block, const QString &port, const QString &chipFamily)
@@ -36,13 +36,13 @@ Device deviceFromIdentity(const IdentityBlock &block, const QString &port, const
 
 bool isKnownAddress(const DeviceList &devices, const QString &address)
 {
-    return std::any_of(devices.cbegin(), devices.cend(),
-                       [&address](const Device &device) { return device.address == address; });
+    return std::any_of(
+        devices.cbegin(), devices.cend(), [&address](const Device &device) { return device.address == address; });
 }
 
 // Phases A and B: asks every interface at once for the adapter cabled to it.
-void discoverLocalQcaDevices(const QString &tool, const QString &chipFamily, HostInterfaceList &interfaces,
-                             DeviceList &devices)
+void discoverLocalQcaDevices(
+    const QString &tool, const QString &chipFamily, HostInterfaceList &interfaces, DeviceList &devices)
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces)
@@ -60,8 +60,8 @@ void discoverLocalQcaDevices(const QString &tool, const QString &chipFamily, Hos
 
 // Phases C and D: every member of the network, through one interface; adapters already known are
 // skipped whatever the letter case of their address.
-void discoverRemoteQcaDevices(const QString &tool, const QString &chipFamily, const QString &pcapIndex,
-                              DeviceList &devices)
+void discoverRemoteQcaDevices(
+    const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
 {
     const ToolResult result = runTool(toolCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
@@ -82,8 +82,7 @@ void discoverBroadcomDevices(HostInterfaceList &interfaces, DeviceList &devices)
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces) {
         calls << toolCall(QStringLiteral("l2command.exe"),
-                          {hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"),
-                           QStringLiteral("1")});
+            { hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"), QStringLiteral("1") });
     }
     const QList<ToolResult> results = runToolsTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
@@ -111,7 +110,7 @@ void discoverQcaDevices(HostInterfaceList &interfaces, DeviceList &devices)
 void measureQcaLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
-    const QString report = runTool(toolCall(QStringLiteral("plcrate.exe"), {QStringLiteral("-i"), pcapIndex})).output;
+    const QString report = runTool(toolCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
     qDebug().noquote() << report;
     applyLinkRateLines(devices, report);
 }
@@ -119,8 +118,8 @@ void measureQcaLinkRates(const HostInterfaceList &interfaces, DeviceList &device
 void measureBroadcomLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString address = pickLinkedInterface(interfaces).address;
-    const QString report =
-        runTool(toolCall(QStringLiteral("l2command.exe"), {address, QStringLiteral("apcm_nw_stats")})).output;
+    const QString report
+        = runTool(toolCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
     qDebug().noquote() << report;
     applyPeerStatistics(devices, report);
 }

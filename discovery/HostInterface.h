@@ -8,9 +8,11 @@ struct HostInterface
 {
     HostInterface() = default;
     HostInterface(const QString &address, const QString &name, const QString &pcapIndex, bool linked)
-        : address(address), name(name), pcapIndex(pcapIndex), linked(linked)
-    {
-    }
+        : address(address)
+        , name(name)
+        , pcapIndex(pcapIndex)
+        , linked(linked)
+    { }
 
     QString address; // hardware address as the platform reports it: upper-case hex pairs joined by ":"
     QString name;
@@ -19,8 +21,7 @@ struct HostInterface
 
     bool operator==(const HostInterface &other) const
     {
-        return address == other.address && name == other.name && pcapIndex == other.pcapIndex
-            && linked == other.linked;
+        return address == other.address && name == other.name && pcapIndex == other.pcapIndex && linked == other.linked;
     }
 };
 

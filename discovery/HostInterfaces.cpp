@@ -13,7 +13,7 @@ QList<PlatformInterface> platformInterfaces()
 {
     QList<PlatformInterface> interfaces;
     for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces())
-        interfaces << PlatformInterface{networkInterface.hardwareAddress(), networkInterface.humanReadableName()};
+        interfaces << PlatformInterface { networkInterface.hardwareAddress(), networkInterface.humanReadableName() };
     return interfaces;
 }
 

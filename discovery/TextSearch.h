@@ -8,7 +8,10 @@
 class ForwardSearch
 {
 public:
-    ForwardSearch(const QString &text, const QString &needle) : m_text(text), m_needle(needle) {}
+    ForwardSearch(const QString &text, const QString &needle)
+        : m_text(text)
+        , m_needle(needle)
+    { }
 
     // Position of the first occurrence at or after `from`, or -1.
     int from(int from)

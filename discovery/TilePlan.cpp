@@ -5,8 +5,7 @@
 namespace {
 
 // The first and last device that counts for the bus get no outer bus line.
-template<typename Predicate>
-void markBusEnds(const DeviceList &devices, TilePlan &plan, Predicate countsForBus)
+template <typename Predicate> void markBusEnds(const DeviceList &devices, TilePlan &plan, Predicate countsForBus)
 {
     for (int i = 0; i < devices.size(); ++i) {
         if (!countsForBus(devices.at(i)))

@@ -30,8 +30,7 @@ StateFile::StateFile(const QString &path)
 #else
     , m_lock(path + QStringLiteral(".lock"))
 #endif
-{
-}
+{ }
 
 bool StateFile::lock(QString *error)
 {

@@ -27,10 +27,7 @@ private slots:
 private:
     SubWidget *addTile();
     QToolButton *button(const char *name) const { return m_window->findChild<QToolButton *>(name); }
-    QScrollBar *scrollBar() const
-    {
-        return m_window->findChild<QScrollArea *>("scrollArea")->horizontalScrollBar();
-    }
+    QScrollBar *scrollBar() const { return m_window->findChild<QScrollArea *>("scrollArea")->horizontalScrollBar(); }
 
     std::unique_ptr<Widget> m_window;
 };
@@ -62,8 +59,8 @@ SubWidget *TestMainWindow::addTile()
     auto *contents = m_window->findChild<QWidget *>("scrollAreaWidgetContents");
     auto *tile = new SubWidget(contents);
     tile->setDevice(Device(QStringLiteral("00:b0:52:00:00:01"), QStringLiteral("PLC"),
-                           QStringLiteral("Home_QX-500_FW1.10_FWDate:Dec 24 2016"), QStringLiteral("90"),
-                           QStringLiteral("brcm"), QString(), QString(), QString()));
+        QStringLiteral("Home_QX-500_FW1.10_FWDate:Dec 24 2016"), QStringLiteral("90"), QStringLiteral("brcm"),
+        QString(), QString(), QString()));
     contents->findChild<QHBoxLayout *>("hboxLayout")->addWidget(tile);
     return tile;
 }
@@ -76,15 +73,15 @@ void TestMainWindow::header()
     QVERIFY(header.contains(QStringLiteral("<span style=\" color:#888;\">v5.01r05</span>")));
     QVERIFY(header.contains(QStringLiteral(":/rc/background.png")));
     QVERIFY(!button("buttonQos")->isVisible());
-    for (const char *name : {"buttonDiag", "buttonAutoLock", "buttonRefresh"})
+    for (const char *name : { "buttonDiag", "buttonAutoLock", "buttonRefresh" })
         QVERIFY2(button(name)->isVisible(), name);
     QCOMPARE(button("buttonRefresh")->text(), QStringLiteral("&Refresh"));
     QCOMPARE(m_window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName(),
-             QStringLiteral("pageDevices"));
+        QStringLiteral("pageDevices"));
     QVERIFY(!m_window->findChild<RootWidget *>("rootWidget")->isVisible());
     // Half the screen, unless the layout needs more.
-    QCOMPARE(m_window->width(),
-             std::max(m_window->screen()->geometry().width() / 2, m_window->minimumSizeHint().width()));
+    QCOMPARE(
+        m_window->width(), std::max(m_window->screen()->geometry().width() / 2, m_window->minimumSizeHint().width()));
 }
 
 void TestMainWindow::emptyNetworkDisablesPaging()

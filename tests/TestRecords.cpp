@@ -32,16 +32,38 @@ void TestRecords::derivations_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("date");
 
-    QTest::newRow("colon separator") << "Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016" << "QX-W500" << "1.02"
+    QTest::newRow("colon separator") << "Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016"
+                                     << "QX-W500"
+                                     << "1.02"
                                      << "Mar 05 2016";
-    QTest::newRow("no vendor prefix") << "QX500_FW2.0_FWDate=Jan 12 2017" << "QX500" << "2.0" << "Jan 12 2017";
-    QTest::newRow("no lower-case b, trailing text")
-        << "Net_A_B-C200_FW1.10B07_FWDate Dec 24 2016 extra" << "B-C200" << "1.10B07" << "Dec 24 2016";
-    QTest::newRow("no _FWDate") << "ABC_FW1.0b1" << "ABC" << "1.0" << ".0b1";
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("no _FW at all") << "PLAIN" << "PLAIN" << "AIN" << "";
-    QTest::newRow("date cut at 11 characters") << "X_FW1_FWDate:Jan 12 2017 12:00" << "X" << "1" << "Jan 12 2017";
-    QTest::newRow("last _FWDate wins") << "A_FWDate:x_FW3.1_FWDate:Feb 01 2020" << "FWDate:x" << "3.1" << "Feb 01 2020";
+    QTest::newRow("no vendor prefix") << "QX500_FW2.0_FWDate=Jan 12 2017"
+                                      << "QX500"
+                                      << "2.0"
+                                      << "Jan 12 2017";
+    QTest::newRow("no lower-case b, trailing text") << "Net_A_B-C200_FW1.10B07_FWDate Dec 24 2016 extra"
+                                                    << "B-C200"
+                                                    << "1.10B07"
+                                                    << "Dec 24 2016";
+    QTest::newRow("no _FWDate") << "ABC_FW1.0b1"
+                                << "ABC"
+                                << "1.0"
+                                << ".0b1";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("no _FW at all") << "PLAIN"
+                                   << "PLAIN"
+                                   << "AIN"
+                                   << "";
+    QTest::newRow("date cut at 11 characters") << "X_FW1_FWDate:Jan 12 2017 12:00"
+                                               << "X"
+                                               << "1"
+                                               << "Jan 12 2017";
+    QTest::newRow("last _FWDate wins") << "A_FWDate:x_FW3.1_FWDate:Feb 01 2020"
+                                       << "FWDate:x"
+                                       << "3.1"
+                                       << "Feb 01 2020";
 }
 
 void TestRecords::derivations()
@@ -74,8 +96,8 @@ void TestRecords::wifiModel()
 void TestRecords::deviceLowerCasesOnlyItsAddress()
 {
     const Device device(QStringLiteral("AA:BB:CC:DD:EE:0F"), QStringLiteral("PLC"), QStringLiteral("HF_ID"),
-                        QStringLiteral("12"), QStringLiteral("qca plc"), QStringLiteral("USER"),
-                        QStringLiteral("AB:CD"), QStringLiteral("EF:01"));
+        QStringLiteral("12"), QStringLiteral("qca plc"), QStringLiteral("USER"), QStringLiteral("AB:CD"),
+        QStringLiteral("EF:01"));
     QCOMPARE(device.address, QStringLiteral("aa:bb:cc:dd:ee:0f"));
     QCOMPARE(device.linkedInterface, QStringLiteral("PLC"));
     QCOMPARE(device.hfid, QStringLiteral("HF_ID"));
@@ -98,10 +120,10 @@ void TestRecords::pickLinkedInterface_data()
     const HostInterface a(QStringLiteral("00:11:22:33:44:01"), QStringLiteral("a"), QStringLiteral("1"), false);
     const HostInterface b(QStringLiteral("00:11:22:33:44:02"), QStringLiteral("b"), QStringLiteral("2"), true);
     const HostInterface c(QStringLiteral("00:11:22:33:44:03"), QStringLiteral("c"), QStringLiteral("3"), true);
-    QTest::newRow("none") << HostInterfaceList{} << QString();
-    QTest::newRow("none linked") << HostInterfaceList{a} << QString();
-    QTest::newRow("first linked wins") << HostInterfaceList{a, b, c} << QStringLiteral("b");
-    QTest::newRow("order decides") << HostInterfaceList{c, b} << QStringLiteral("c");
+    QTest::newRow("none") << HostInterfaceList {} << QString();
+    QTest::newRow("none linked") << HostInterfaceList { a } << QString();
+    QTest::newRow("first linked wins") << HostInterfaceList { a, b, c } << QStringLiteral("b");
+    QTest::newRow("order decides") << HostInterfaceList { c, b } << QStringLiteral("c");
 }
 
 void TestRecords::pickLinkedInterface()

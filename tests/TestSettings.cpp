@@ -23,7 +23,7 @@ private:
 static Device device(const QString &address, const QString &chipFamily = QStringLiteral("qca plc"))
 {
     return Device(address, QStringLiteral("PLC"), QStringLiteral("Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016"),
-                  QString(), chipFamily, QString(), QString(), QString());
+        QString(), chipFamily, QString(), QString(), QString());
 }
 
 void TestSettings::init()
@@ -60,11 +60,11 @@ void TestSettings::displayNameFallsBackToModelName()
 
 void TestSettings::nameFollowsTheAddressAcrossRecords()
 {
-    setDeviceDisplayName(device(QStringLiteral("00:0B:52:00:00:02"), QStringLiteral("qca plc")),
-                         QStringLiteral("Office"));
+    setDeviceDisplayName(
+        device(QStringLiteral("00:0B:52:00:00:02"), QStringLiteral("qca plc")), QStringLiteral("Office"));
     // Found again by a later scan through another family's tools, the upper-case text lower-cased.
     QCOMPARE(deviceDisplayName(device(QStringLiteral("00:0b:52:00:00:02"), QStringLiteral("brcm"))),
-             QStringLiteral("Office"));
+        QStringLiteral("Office"));
     QCOMPARE(deviceDisplayName(device(QStringLiteral("00:0b:52:00:00:03"))), QStringLiteral("QX-W500"));
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("config.ini"))));
 }

@@ -63,7 +63,7 @@ void TestStaging::firstStartCreatesPrivateFolderWithExecutableTools()
     }
 #ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(orvaneDir()).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
-             QFile::Permissions());
+        QFile::Permissions());
 #endif
 }
 
@@ -127,8 +127,7 @@ void TestStaging::unsafeFolderIsNotUsed()
     QVERIFY(stagingDir().startsWith(QDir::tempPath() + QStringLiteral("/Orvane-")));
     QCOMPARE(QDir(orvaneDir()).entryList(QDir::Files), QStringList());
     QVERIFY(QFileInfo(stagedToolPath(QStringLiteral("pcapdevs.exe"))).isExecutable());
-    QCOMPARE(QFileInfo(stagingDir()).permissions() & (QFile::WriteGroup | QFile::WriteOther),
-             QFile::Permissions());
+    QCOMPARE(QFileInfo(stagingDir()).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
     QCOMPARE(log.lines().size(), 1);
     QVERIFY(log.lines().first().contains(stagingDir()));
 

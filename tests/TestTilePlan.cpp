@@ -23,20 +23,21 @@ void TestTilePlan::layout_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("localLine");
 
-    QTest::newRow("no device") << QStringList{} << false << -1 << QList<int>{} << -1 << -1 << false;
-    QTest::newRow("broadcom") << QStringList{"mii0", "PLC", "PLC"} << true << 0 << QList<int>{1, 2} << 1 << 2 << true;
-    QTest::newRow("qualcomm atheros") << QStringList{"mii", "PLC", "PLC", "PLC"} << false << 0
-                                      << QList<int>{1, 2, 3} << 1 << 3 << true;
-    QTest::newRow("one broadcom local") << QStringList{"mii1"} << true << 0 << QList<int>{} << -1 << -1 << false;
-    QTest::newRow("one qualcomm atheros local") << QStringList{"mii"} << false << 0 << QList<int>{} << -1 << -1
-                                                << false;
-    QTest::newRow("one remote only") << QStringList{"PLC"} << false << -1 << QList<int>{0} << 0 << 0 << false;
+    QTest::newRow("no device") << QStringList {} << false << -1 << QList<int> {} << -1 << -1 << false;
+    QTest::newRow("broadcom") << QStringList { "mii0", "PLC", "PLC" } << true << 0 << QList<int> { 1, 2 } << 1 << 2
+                              << true;
+    QTest::newRow("qualcomm atheros") << QStringList { "mii", "PLC", "PLC", "PLC" } << false << 0
+                                      << QList<int> { 1, 2, 3 } << 1 << 3 << true;
+    QTest::newRow("one broadcom local") << QStringList { "mii1" } << true << 0 << QList<int> {} << -1 << -1 << false;
+    QTest::newRow("one qualcomm atheros local")
+        << QStringList { "mii" } << false << 0 << QList<int> {} << -1 << -1 << false;
+    QTest::newRow("one remote only") << QStringList { "PLC" } << false << -1 << QList<int> { 0 } << 0 << 0 << false;
     QTest::newRow("broadcom: SDR counts, empty and second local get none")
-        << QStringList{"PLC", "mii0", "", "SDR", "mii1"} << true << 1 << QList<int>{0, 3} << 0 << 3 << true;
+        << QStringList { "PLC", "mii0", "", "SDR", "mii1" } << true << 1 << QList<int> { 0, 3 } << 0 << 3 << true;
     QTest::newRow("qualcomm atheros: last mii wins, SDR has a tile but no marker")
-        << QStringList{"SDR", "mii", "PLC", "mii", ""} << false << 3 << QList<int>{0, 2, 4} << 2 << 2 << true;
+        << QStringList { "SDR", "mii", "PLC", "mii", "" } << false << 3 << QList<int> { 0, 2, 4 } << 2 << 2 << true;
     QTest::newRow("broadcom local after qualcomm atheros local")
-        << QStringList{"mii", "mii0", "PLC"} << true << 1 << QList<int>{0, 2} << 0 << 2 << true;
+        << QStringList { "mii", "mii0", "PLC" } << true << 1 << QList<int> { 0, 2 } << 0 << 2 << true;
 }
 
 void TestTilePlan::layout()
@@ -45,7 +46,7 @@ void TestTilePlan::layout()
     DeviceList devices;
     for (const QString &port : ports)
         devices << Device(QStringLiteral("00:b0:52:00:00:01"), port, QString(), QString(), QString(), QString(),
-                          QString(), QString());
+            QString(), QString());
     const TilePlan plan = planTiles(devices);
     QTEST(hasBroadcomLocalPort(devices), "broadcom");
     QTEST(plan.localDevice, "local");

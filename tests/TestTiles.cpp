@@ -32,8 +32,8 @@ private:
     QTemporaryDir m_workingDir;
 };
 
-static Device adapter(const QString &hfid, const QString &rate = QString(),
-                      const QString &address = QStringLiteral("00:b0:52:00:00:01"))
+static Device adapter(
+    const QString &hfid, const QString &rate = QString(), const QString &address = QStringLiteral("00:b0:52:00:00:01"))
 {
     return Device(address, QStringLiteral("PLC"), hfid, rate, QStringLiteral("brcm"), QString(), QString(), QString());
 }
@@ -167,8 +167,8 @@ void TestTiles::infoBoxText()
     const Device device = adapter(wifiHfid);
     setDeviceDisplayName(device, QStringLiteral("Den %1"));
     QCOMPARE(deviceInfoText(QStringLiteral("Den %1"), device),
-             QStringLiteral("Device name: Den %1 \nModel name: QX-W500 \nFirmware version: 1.02 \n"
-                            "Firmware date: Mar 05 2016"));
+        QStringLiteral("Device name: Den %1 \nModel name: QX-W500 \nFirmware version: 1.02 \n"
+                       "Firmware date: Mar 05 2016"));
 
     SubWidget tile;
     tile.setDevice(device);

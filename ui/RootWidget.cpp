@@ -54,8 +54,8 @@ void RootWidget::leaveEvent(QEvent *event)
 
 void RootWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device),
-                             QMessageBox::Ok);
+    QMessageBox::information(
+        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
 }
 
 void RootWidget::setButtonsShown(bool shown)

@@ -55,8 +55,8 @@ void SubWidget::leaveEvent(QEvent *event)
 
 void SubWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device),
-                             QMessageBox::Ok);
+    QMessageBox::information(
+        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
 }
 
 void SubWidget::setButtonIconsShown(bool shown)
