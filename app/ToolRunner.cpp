@@ -50,15 +50,23 @@ QString decodeToolOutput(const QByteArray &bytes)
 
 ToolProcess::ToolProcess() = default;
 
-// The process's own destructor kills a child that is still running.
-ToolProcess::~ToolProcess() = default;
+ToolProcess::~ToolProcess()
+{
+    killRunningChild();
+}
 
-void ToolProcess::start(const ToolCall &call)
+// A child still running after its time-out is not waited for any longer.
+void ToolProcess::killRunningChild()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished();
     }
+}
+
+void ToolProcess::start(const ToolCall &call)
+{
+    killRunningChild();
     if (!m_process) {
         m_process = std::make_unique<QProcess>();
         m_process->setStandardErrorFile(QProcess::nullDevice());

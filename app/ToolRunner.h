@@ -54,6 +54,8 @@ public:
     static void setTimeoutLimitForTests(int timeoutMs);
 
 private:
+    void killRunningChild();
+
     std::unique_ptr<QProcess> m_process;
     int m_timeoutMs = 0;
 };
