@@ -41,10 +41,10 @@ private:
     ForwardSearch m_interface;
 };
 
-// The piece of one adapter rewritten as "address\tport\thfid". The wildcards are greedy: the address
-// runs to the last " at " that still has " interface " after it, the port to the last " interface ",
-// and where "hfid: " follows, the hfid is everything after its last occurrence. A piece that lacks
-// the tags stays as it is.
+// The piece of one adapter rewritten as "address\tport\thfid", with the captures QRegExp gives the
+// pattern: the address runs to the last " at " that still has " interface " after it, the port to the
+// last " interface ", and the hfid is everything after the first "hfid: " that follows. A piece that
+// lacks the tags stays as it is.
 QString rewriteAdapterPiece(const QString &piece)
 {
     if (!piece.startsWith(deviceTag))
@@ -57,8 +57,8 @@ QString rewriteAdapterPiece(const QString &piece)
         return piece;
     const int portStart = at + atTag.size();
     const int restStart = interface + interfaceTag.size();
-    const int hfid = piece.lastIndexOf(hfidTag);
-    const QString hfidText = hfid >= restStart ? piece.mid(hfid + hfidTag.size()) : QString();
+    const int hfid = piece.indexOf(hfidTag, restStart);
+    const QString hfidText = hfid >= 0 ? piece.mid(hfid + hfidTag.size()) : QString();
     return piece.mid(deviceTag.size(), at - deviceTag.size()) + QLatin1Char('\t')
         + piece.mid(portStart, interface - portStart) + QLatin1Char('\t') + hfidText;
 }

@@ -29,10 +29,10 @@ inline const QString chipFamilyBroadcom = QStringLiteral("brcm");
 inline const QString chipFamilyQcaPlc = QStringLiteral("qca plc");
 inline const QString chipFamilyQcaAmp = QStringLiteral("qca amp");
 
-// "brcm" takes the Broadcom path; every other tag the Qualcomm Atheros one.
-inline bool isBroadcom(const Device &device)
+// A rate text read as a whole number; 0 when it is not one.
+inline int linkRateValue(const QString &rate)
 {
-    return device.chipFamily == chipFamilyBroadcom;
+    return rate.toInt(nullptr, 10);
 }
 
 // The Broadcom tool names the adapter cabled to the PC by a port longer than three characters

@@ -11,11 +11,6 @@ const QString peerTag = QStringLiteral("Peer Mac: ");
 const QString transmitTag = QStringLiteral("\n\tTx phy rate: ");
 const QString receiveTag = QStringLiteral("\n\tRx phy rate: ");
 
-int rateValue(const QString &rate)
-{
-    return rate.toInt(nullptr, 10);
-}
-
 // The run of non-space characters from `position` on.
 QString wordAt(const QString &text, int position)
 {
@@ -25,18 +20,18 @@ QString wordAt(const QString &text, int position)
     return text.mid(position, end - position);
 }
 
-// One peer's block rewritten as "address\ttransmit\treceive". The wildcards between the lines are
-// greedy: the last transmit line that still has a receive line after it, and the last receive line,
-// give the rates. A block that lacks them stays as it is.
+// One peer's block rewritten as "address\ttransmit\treceive", with the captures QRegExp gives the
+// pattern: the first transmit line after the address and the first receive line after that. A block
+// that lacks them stays as it is.
 QString rewritePeerBlock(const QString &block)
 {
     if (!block.startsWith(peerTag))
         return block;
-    const int receive = block.lastIndexOf(receiveTag);
-    if (receive < 0 || receive - transmitTag.size() < 0)
-        return block;
-    const int transmit = block.lastIndexOf(transmitTag, receive - transmitTag.size());
+    const int transmit = block.indexOf(transmitTag, peerTag.size());
     if (transmit < 0)
+        return block;
+    const int receive = block.indexOf(receiveTag, transmit + transmitTag.size());
+    if (receive < 0)
         return block;
     return wordAt(block, peerTag.size()) + QLatin1Char('\t') + wordAt(block, transmit + transmitTag.size())
         + QLatin1Char('\t') + wordAt(block, receive + receiveTag.size());
@@ -57,7 +52,7 @@ void applyLinkRateLines(DeviceList &devices, const QString &report)
         for (Device &device : devices) {
             if (device.address != station3 && device.address != station2)
                 continue;
-            if (device.rate.isEmpty() || rateValue(rate) > rateValue(device.rate))
+            if (device.rate.isEmpty() || linkRateValue(rate) > linkRateValue(device.rate))
                 device.rate = rate;
         }
     }
@@ -77,7 +72,7 @@ void applyPeerStatistics(DeviceList &devices, const QString &report)
                 const QString address = device.address.simplified();
                 qDebug().noquote() << address << peer;
                 if (address == peer)
-                    device.rate = rateValue(parts.at(1)) > rateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+                    device.rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
             }
         }
         start = end < 0 ? -1 : nextPeer.from(end);

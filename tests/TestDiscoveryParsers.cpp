@@ -326,6 +326,10 @@ void TestDiscoveryParsers::sameReadingAsQRegExp_data()
         << "header\ndiscover_list() device 00:b0:52:00:00:01 at mii1 interface 1 hfid: A B: C_FW1_FWDate:Jan 12 2017\n";
     QTest::newRow("tags inside the hfid")
         << "discover_list() device 00:B0:52:00:00:05 at PLC interface 1 hfid: made at home interface x hfid: y\n";
+    QTest::newRow("hfid tag twice") << "discover_list() device A at mii0 interface 1 hfid: X hfid: Y\n";
+    QTest::newRow("interface tag inside the hfid")
+        << "discover_list() device A at mii0 interface 1 hfid: X interface 3 hfid: Y";
+    QTest::newRow("hfid tag on a line of its own") << "discover_list() device A at mii0 interface 1 hfid: X\nZ hfid: Y";
     QTest::newRow("nothing found") << "discover_list() Nodes not found.\ndiscover_list() Done.";
     QTest::newRow("peers")
         << "apcm_nw_stats()\nPeer Mac: 0A:50:4C:00:10:02\n\tTx phy rate: 433 Mbps\n\tRx phy rate: 401 "

@@ -5,11 +5,6 @@
 
 #include <QCoreApplication>
 
-int linkRateValue(const QString &rate)
-{
-    return rate.toInt(nullptr, 10);
-}
-
 QString linkRateGrade(int rate)
 {
     if (rate > 60)

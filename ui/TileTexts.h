@@ -4,9 +4,6 @@
 
 struct Device;
 
-// A link rate text read as a whole number; 0 when it is not one.
-int linkRateValue(const QString &rate);
-
 // "Best" above 60 Mbit/s, "Better" above 30, "Good" otherwise.
 QString linkRateGrade(int rate);
 
