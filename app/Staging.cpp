@@ -1,15 +1,12 @@
 #include "app/Staging.h"
 
+#include "app/PrivateFolder.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 const QStringList toolNames = {
     QStringLiteral("l2command.exe"),
@@ -44,28 +41,6 @@ StagingState &state()
     return staging;
 }
 
-// We execute what lies in the staging folder, so nobody else may be able to put files there.
-bool isUsersOwnFolder(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-#else
-    return QFileInfo(path).isDir();
-#endif
-}
-
-void createPrivateFolder(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
-#else
-    QDir().mkdir(path);
-#endif
-}
-
 QString createFreshPrivateFolder()
 {
     // QTemporaryDir creates the folder with owner-only permissions.
@@ -96,10 +71,18 @@ void stageTools()
     staging.isFallback = false;
     if (!QFileInfo::exists(staging.dir) && !QFileInfo(staging.dir).isSymLink())
         createPrivateFolder(staging.dir);
+    // The staged tools are executed: nobody else may be able to put files next to them.
     if (!isUsersOwnFolder(staging.dir)) {
         const QString fresh = createFreshPrivateFolder();
-        qWarning().noquote() << QStringLiteral("%1 is not a private folder of this user; staging the tools in %2")
-                                    .arg(QDir::toNativeSeparators(staging.dir), QDir::toNativeSeparators(fresh));
+        if (fresh.isEmpty()) {
+            qWarning().noquote() << QStringLiteral(
+                "%1 is not a private folder of this user, and no other could be made: "
+                "the tools are not staged")
+                                        .arg(QDir::toNativeSeparators(staging.dir));
+        } else {
+            qWarning().noquote() << QStringLiteral("%1 is not a private folder of this user; staging the tools in %2")
+                                        .arg(QDir::toNativeSeparators(staging.dir), QDir::toNativeSeparators(fresh));
+        }
         staging.dir = fresh;
         staging.isFallback = true;
         if (fresh.isEmpty())

@@ -7,8 +7,10 @@
 
 int main(int argc, char *argv[])
 {
-    stageTools();
+    holdTerminationSignals();
+    // Installed before staging, so that what staging has to say reaches standard error like the rest.
     qInstallMessageHandler(messageHandler);
+    stageTools();
     int exitCode = 0;
     {
         QApplication application(argc, argv);

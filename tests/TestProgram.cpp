@@ -1,3 +1,5 @@
+#include "helpers/TemporaryDirectory.h"
+
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -21,7 +23,7 @@ void TestProgram::stagesWhileRunningAndCleansUpAtExit()
 #else
     QTemporaryDir temp;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    setTemporaryDirectory(environment, temp.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess program;
