@@ -2,8 +2,11 @@
 
 #include "DemoNetwork.h"
 
+#include "app/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
@@ -20,8 +23,27 @@ QString StateFile::defaultPath()
         return configured;
     QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", QStringLiteral("user")));
     user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("plcsim-network-%1.json").arg(user));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("plcsim-%1/network.json").arg(user));
 }
+
+namespace {
+
+// The default state file's folder is made private on first use and refused when it is not.
+bool preparePrivateFolder(const QString &statePath, QString *error)
+{
+    if (statePath != StateFile::defaultPath())
+        return true;
+    const QString folder = QFileInfo(statePath).path();
+    if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
+        createPrivateFolder(folder);
+    if (isUsersOwnFolder(folder))
+        return true;
+    *error = QStringLiteral("%1 is not a private folder of this user; set PLCSIM_NETWORK to a file of your own")
+                 .arg(folder);
+    return false;
+}
+
+} // namespace
 
 StateFile::StateFile(const QString &path)
     : m_path(path)
@@ -34,6 +56,8 @@ StateFile::StateFile(const QString &path)
 
 bool StateFile::lock(QString *error)
 {
+    if (!preparePrivateFolder(m_path, error))
+        return false;
 #ifdef Q_OS_UNIX
     if ((m_lockFile.isOpen() || m_lockFile.open(QIODevice::ReadWrite)) && ::flock(m_lockFile.handle(), LOCK_EX) == 0)
         return true;

@@ -15,7 +15,8 @@
 class StateFile
 {
 public:
-    // PLCSIM_NETWORK, else "plcsim-network-<user>.json" in the temporary directory.
+    // PLCSIM_NETWORK, else "network.json" in the folder "plcsim-<user>" of the temporary directory,
+    // which must be the user's own (other users could plant a network there).
     static QString defaultPath();
 
     explicit StateFile(const QString &path);

@@ -13,6 +13,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QStringList toolNames = { "l2command", "ampinit", "amprate", "amprule", "hpavkey", "mac2pw", "modpib", "pcapdevs",
@@ -87,6 +91,22 @@ ToolOutcome runAgainstNetwork(StateFile &state, const QString &tool, const QStri
     return outcome;
 }
 
+// Waits to be killed, but not forever: a caller that died without killing it (a crashed test) must not
+// leave it behind.
+void hangUntilAbandoned()
+{
+#ifdef Q_OS_UNIX
+    const pid_t parent = ::getppid();
+#endif
+    for (int second = 0; second < 600; ++second) {
+#ifdef Q_OS_UNIX
+        if (::getppid() != parent)
+            return;
+#endif
+        QThread::sleep(1);
+    }
+}
+
 } // namespace
 
 QString toolForProgramName(const QString &programPath)
@@ -121,8 +141,8 @@ int runSimulatedTool(const QString &tool, const QStringList &arguments)
         applyFault(*fault, &partial);
         log.hang();
         print(partial);
-        for (;;)
-            QThread::sleep(3600);
+        hangUntilAbandoned();
+        return 1;
     }
 
     ToolOutcome outcome = fault && fault->skipCommand ? ToolOutcome() : runAgainstNetwork(state, tool, arguments);

@@ -1,12 +1,14 @@
 // The simulator's own machinery: keys, interfaces, the state file, faults, call log and bad input.
 #include "TestSimulatorFixture.h"
 
+#include "helpers/TemporaryDirectory.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
+
 #include <QtTest>
 
 class TestSimulatorState : public QObject
@@ -32,6 +34,7 @@ private slots:
     void badInputLeavesTheStateAlone_data();
     void badInputLeavesTheStateAlone();
     void unreadableStateFileIsRefused();
+    void defaultStateFolderMustBePrivate();
 
 private:
     std::unique_ptr<SimulatorBed> bed;
@@ -328,6 +331,43 @@ void TestSimulatorState::unreadableStateFileIsRefused()
         QVERIFY(process.readAllStandardError().contains("state file"));
     }
     QCOMPARE(bed->stateBytes(), before);
+}
+
+void TestSimulatorState::defaultStateFolderMustBePrivate()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("folder modes are a POSIX matter");
+#else
+    QTemporaryDir temp;
+    const QString previousTemp = QDir::tempPath();
+    setTemporaryDirectory(temp.path());
+    qunsetenv("PLCSIM_NETWORK");
+    const QString defaultPath = bed->run(QStringLiteral("plcsim"), { "path" }).output.trimmed();
+    QVERIFY(defaultPath.startsWith(QDir(temp.path()).canonicalPath() + "/plcsim-"));
+    const QString folder = QFileInfo(defaultPath).path();
+
+    // Made private on first use.
+    QCOMPARE(bed->run(QStringLiteral("pcapdevs"), {}).exitCode, 0);
+    QVERIFY(QFileInfo::exists(defaultPath));
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
+        QFile::Permissions());
+
+    // A folder others can write to is refused and left alone.
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+    const QByteArray before = [&] {
+        QFile file(defaultPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const ToolResult refused = bed->run(QStringLiteral("pcapdevs"), {});
+    QVERIFY(refused.exitCode != 0);
+    QVERIFY(refused.output.isEmpty());
+    QFile file(defaultPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    setTemporaryDirectory(previousTemp);
+    qputenv("PLCSIM_NETWORK", bed->statePath().toUtf8());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSimulatorState)
