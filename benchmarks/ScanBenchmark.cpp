@@ -7,6 +7,7 @@
 #include "ui/Widget.h"
 
 #include "helpers/NetworkNamespace.h"
+#include "helpers/TemporaryDirectory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    setTemporaryDirectory(dir.path());
     qputenv("PLCSIM_NETWORK", QFile::encodeName(dir.filePath("network.json")));
     qputenv("PLCSIM_CALLLOG", QFile::encodeName(dir.filePath("calls.jsonl")));
     stageTools();

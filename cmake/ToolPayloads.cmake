@@ -4,8 +4,9 @@ set(ORVANE_TOOL_NAMES
     l2command.exe ampinit.exe amprate.exe amprule.exe hpavkey.exe mac2pw.exe
     modpib.exe pcapdevs.exe plcinit.exe plcrate.exe plcrule.exe)
 
-set(_qrc "${CMAKE_CURRENT_BINARY_DIR}/tools.qrc")
-set(_cpp "${CMAKE_CURRENT_BINARY_DIR}/qrc_tools.cpp")
+# One file per configuration: multi-config generators build the simulator at a path per configuration.
+set(_qrc "${CMAKE_CURRENT_BINARY_DIR}/tools-$<CONFIG>.qrc")
+set(_cpp "${CMAKE_CURRENT_BINARY_DIR}/qrc_tools-$<CONFIG>.cpp")
 set(_entries "")
 set(_depends "")
 

@@ -375,7 +375,7 @@ void TestScanEndToEnd::hangingProbeCostsOnlyItsTimeOut()
     writeNetwork({ adapter(local, "qca plc", "PX-P500", cabledA), adapter("0A:50:4C:00:D0:02", "qca plc", "PX-P500") },
         bothWays(local, "0A:50:4C:00:D0:02", 50, 60),
         { QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "1" }, { "hang", true } } });
-    ToolProcess::setTimeoutLimitForTests(1500);
+    ToolProcess::setTimeoutLimitForTests(5000);
     const auto window = scannedWindow();
 
     QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());

@@ -1,6 +1,7 @@
 #include "app/Staging.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/TemporaryDirectory.h"
 
 #include <QtTest>
 
@@ -26,22 +27,22 @@ private:
     QString orvaneDir() const { return m_temp->path() + QStringLiteral("/Orvane"); }
 
     std::unique_ptr<QTemporaryDir> m_temp;
-    QByteArray m_previousTmpdir;
+    QString m_previousTemp;
 };
 
 void TestStaging::init()
 {
     m_temp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_temp->isValid());
-    m_previousTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
+    m_previousTemp = QDir::tempPath();
+    setTemporaryDirectory(m_temp->path());
     QCOMPARE(QDir::tempPath(), QDir(m_temp->path()).canonicalPath());
 }
 
 void TestStaging::cleanup()
 {
     removeStagedTools();
-    qputenv("TMPDIR", m_previousTmpdir);
+    setTemporaryDirectory(m_previousTemp);
     m_temp.reset();
 }
 

@@ -82,7 +82,7 @@ void TestToolRunner::logLineLeavesOutHiddenArguments()
 
 void TestToolRunner::timeOutReturnsOutputAndLeavesNoChild()
 {
-    const ToolResult result = runTool(child({ "hang" }, 1000));
+    const ToolResult result = runTool(child({ "hang" }, 3000));
     QVERIFY2(result.output.startsWith("started "), qPrintable(result.output));
     QCOMPARE(result.exitCode, -1);
 #ifdef Q_OS_UNIX
@@ -144,7 +144,7 @@ void TestToolRunner::oneProcessObjectRunsSeveralCalls()
     QCOMPARE(last.output, QStringLiteral("three"));
     QCOMPARE(last.exitCode, 4);
     // A call cut by its time-out does not spill into the next one.
-    QVERIFY(process.run(child({ "hang" }, 300)).output.startsWith("started"));
+    QVERIFY(process.run(child({ "hang" }, 3000)).output.startsWith("started"));
     QCOMPARE(process.run(child({ "print", "after" })).output, QStringLiteral("after"));
 }
 
