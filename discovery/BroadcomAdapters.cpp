@@ -74,20 +74,13 @@ DeviceList parseBroadcomAdapters(const QString &report)
 {
     DeviceList adapters;
     AdapterLineFinder adapterLine(report);
-    ForwardSearch nextLine(report, lineTag);
-
-    int start = adapterLine.from(0);
-    while (start >= 0) {
-        // Every line of the report begins with "discover_list()": an adapter's piece ends where the
-        // next line begins.
-        const int end = nextLine.from(start + 10);
-        const QString piece = report.mid(start, end < 0 ? -1 : end - start).trimmed();
-        const QStringList parts = rewriteAdapterPiece(piece).split(QLatin1Char('\t'));
-        if (parts.size() >= 3) {
+    // Every line of the report begins with "discover_list()": an adapter's piece ends where the next
+    // line begins.
+    forEachReportPiece(
+        report, [&adapterLine](int from) { return adapterLine.from(from); }, lineTag, rewriteAdapterPiece,
+        [&adapters](const QStringList &parts) {
             adapters << Device(parts.at(0).trimmed(), parts.at(1), parts.at(2), QString(), chipFamilyBroadcom,
                 QString(), QString(), QString());
-        }
-        start = end < 0 ? -1 : adapterLine.from(end);
-    }
+        });
     return adapters;
 }

@@ -61,12 +61,9 @@ void applyLinkRateLines(DeviceList &devices, const QString &report)
 void applyPeerStatistics(DeviceList &devices, const QString &report)
 {
     ForwardSearch nextPeer(report, peerTag);
-    int start = nextPeer.from(0);
-    while (start >= 0) {
-        const int end = nextPeer.from(start + 10);
-        const QString block = report.mid(start, end < 0 ? -1 : end - start).trimmed();
-        const QStringList parts = rewritePeerBlock(block).split(QLatin1Char('\t'));
-        if (parts.size() >= 3) {
+    forEachReportPiece(
+        report, [&nextPeer](int from) { return nextPeer.from(from); }, peerTag, rewritePeerBlock,
+        [&devices](const QStringList &parts) {
             const QString peer = parts.at(0).toLower().simplified();
             for (Device &device : devices) {
                 const QString address = device.address.simplified();
@@ -74,7 +71,5 @@ void applyPeerStatistics(DeviceList &devices, const QString &report)
                 if (address == peer)
                     device.rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
             }
-        }
-        start = end < 0 ? -1 : nextPeer.from(end);
-    }
+        });
 }
