@@ -74,15 +74,12 @@ void stageTools()
     // The staged tools are executed: nobody else may be able to put files next to them.
     if (!isUsersOwnFolder(staging.dir)) {
         const QString fresh = createFreshPrivateFolder();
-        if (fresh.isEmpty()) {
-            qWarning().noquote() << QStringLiteral(
-                "%1 is not a private folder of this user, and no other could be made: "
-                "the tools are not staged")
-                                        .arg(QDir::toNativeSeparators(staging.dir));
-        } else {
-            qWarning().noquote() << QStringLiteral("%1 is not a private folder of this user; staging the tools in %2")
-                                        .arg(QDir::toNativeSeparators(staging.dir), QDir::toNativeSeparators(fresh));
-        }
+        qWarning().noquote() << QStringLiteral("%1 is not a private folder of this user; %2")
+                                    .arg(QDir::toNativeSeparators(staging.dir),
+                                        fresh.isEmpty()
+                                            ? QStringLiteral("no other could be made: the tools are not staged")
+                                            : QStringLiteral("staging the tools in ")
+                                                + QDir::toNativeSeparators(fresh));
         staging.dir = fresh;
         staging.isFallback = true;
         if (fresh.isEmpty())

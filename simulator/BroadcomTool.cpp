@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "PcInterfaces.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -65,28 +66,22 @@ ToolOutcome L2Call::run()
     if (interface.number == 0)
         return ToolOutcome::badInput(
             toolName, QStringLiteral("no PC interface with the address \"%1\"").arg(arguments.at(0)));
-    if (command == QLatin1String("discover_list"))
-        return discoverList();
-    if (command == QLatin1String("apcm_nw_stats"))
-        return networkStats();
-    if (command == QLatin1String("set_npw"))
-        return setNetworkPassword();
-    if (command == QLatin1String("apcm_authorize"))
-        return authorize();
-    if (command == QLatin1String("apfw_factory_reset"))
-        return factoryReset();
-    if (command == QLatin1String("apcm_uke_cmd"))
-        return ukeCommand();
-    if (command == QLatin1String("apfw_get_param"))
-        return getParameter();
-    if (command == QLatin1String("set_param_array"))
-        return setParameter();
-    if (command == QLatin1String("get_hfid"))
-        return getHfid();
-    if (command == QLatin1String("upgrade_ggl"))
-        return upgradeImage();
-    if (command == QLatin1String("set_hfid"))
-        return setHfid();
+    using Handler = ToolOutcome (L2Call::*)();
+    static const QHash<QString, Handler> handlers {
+        { QStringLiteral("discover_list"), &L2Call::discoverList },
+        { QStringLiteral("apcm_nw_stats"), &L2Call::networkStats },
+        { QStringLiteral("set_npw"), &L2Call::setNetworkPassword },
+        { QStringLiteral("apcm_authorize"), &L2Call::authorize },
+        { QStringLiteral("apfw_factory_reset"), &L2Call::factoryReset },
+        { QStringLiteral("apcm_uke_cmd"), &L2Call::ukeCommand },
+        { QStringLiteral("apfw_get_param"), &L2Call::getParameter },
+        { QStringLiteral("set_param_array"), &L2Call::setParameter },
+        { QStringLiteral("get_hfid"), &L2Call::getHfid },
+        { QStringLiteral("upgrade_ggl"), &L2Call::upgradeImage },
+        { QStringLiteral("set_hfid"), &L2Call::setHfid },
+    };
+    if (const Handler handler = handlers.value(command))
+        return (this->*handler)();
     return ToolOutcome::badInput(toolName, QStringLiteral("unknown command \"%1\"").arg(command));
 }
 

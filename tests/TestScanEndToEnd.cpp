@@ -52,7 +52,7 @@ private:
 
     void writeNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults = {});
     QList<Call> calls() const;
-    // Starts the window like the program does and waits for its first scan.
+    // Starts the window like the program does and waits for its first scan; null when it never came.
     std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source = platformInterfaces);
     QStringList expectedEmittingLines(
         const Widget &window, const QString &rateTool, const QStringList &rateArguments) const;
@@ -194,7 +194,8 @@ std::unique_ptr<Widget> TestScanEndToEnd::scannedWindow(Widget::InterfaceSource 
         return source();
     });
     window->show();
-    [&] { QTRY_COMPARE_WITH_TIMEOUT(scans, 1, 30000); }();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
+        return nullptr;
     window->setInterfaceSource(source);
     return window;
 }
@@ -286,6 +287,7 @@ void TestScanEndToEnd::emptyNetworkStillMeasuresRatesOnce()
 {
     writeNetwork({}, {});
     const auto window = scannedWindow([] { return QList<PlatformInterface>(); });
+    QVERIFY(window);
 
     QStringList tools;
     for (const Call &call : calls())
@@ -313,6 +315,7 @@ void TestScanEndToEnd::broadcomLocalNetwork()
             bothWays(local, "0A:50:4C:00:A0:04", 96, 103) }),
         slowProbes);
     const auto window = scannedWindow();
+    QVERIFY(window);
 
     QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());
     QVERIFY(window->findChild<RootWidget *>("rootWidget")->isVisible());
@@ -346,6 +349,7 @@ void TestScanEndToEnd::qcaLocalNetwork()
         joined({ bothWays(local, "0A:50:4C:00:C0:02", 45, 120), bothWays(local, "0A:50:4C:00:C0:03", 300, 280) }),
         slowProbes);
     const auto window = scannedWindow();
+    QVERIFY(window);
 
     const Device localDevice = window->findChild<RootWidget *>("rootWidget")->device();
     QCOMPARE(localDevice.address, local.toLower());
@@ -377,6 +381,7 @@ void TestScanEndToEnd::hangingProbeCostsOnlyItsTimeOut()
         { QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "1" }, { "hang", true } } });
     ToolProcess::setTimeoutLimitForTests(5000);
     const auto window = scannedWindow();
+    QVERIFY(window);
 
     QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());
     QCOMPARE(remoteTiles(*window).size(), 1);
@@ -400,6 +405,7 @@ void TestScanEndToEnd::refreshReplacesEveryTile()
                      adapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") },
         {});
     const auto window = scannedWindow();
+    QVERIFY(window);
     QList<QPointer<SubWidget>> first;
     for (SubWidget *tile : remoteTiles(*window))
         first << tile;
