@@ -17,7 +17,8 @@ bool isUsersOwnFolder(const QString &path)
         return false;
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 #else
-    return QFileInfo(path).isDir();
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && !info.isJunction();
 #endif
 }
 

@@ -7,14 +7,16 @@
 extern const QStringList toolNames;
 
 // The folder the tools are staged in: "<temp>/Orvane", unless that folder is not the user's own, in
-// which case stageTools() picks a fresh private folder.
+// which case stageTools() picks a fresh private "<temp>/Orvane-XXXXXX". Empty when no private folder
+// could be made.
 QString stagingDir();
 
-// Path of a staged tool.
+// Path of a staged tool; empty when nothing is staged.
 QString stagedToolPath(const QString &toolName);
 
-// Copies the embedded tools into stagingDir(). A file left by an earlier run is kept as it is.
+// Copies the embedded tools into stagingDir(). A file left by an earlier run is kept as it is. Fallback
+// folders that no running instance holds any more (left by a crash) are removed first.
 void stageTools();
 
-// Deletes the staged tools; the "<temp>/Orvane" folder stays.
+// Deletes the staged tools; the "<temp>/Orvane" folder stays, a fallback folder goes with them.
 void removeStagedTools();

@@ -6,8 +6,83 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Another instance of the program, in a child process: it stages the tools and runs until it is killed,
+// which leaves its folder behind as a crash does.
+class OtherInstance
+{
+public:
+    OtherInstance()
+    {
+        int report[2];
+        int hold[2];
+        if (::pipe(report) != 0 || ::pipe(hold) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(report[0]);
+            ::close(hold[1]);
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+            stageTools();
+            const QByteArray dir = QFile::encodeName(stagingDir()) + '\n';
+            if (::write(report[1], dir.constData(), size_t(dir.size())) != dir.size())
+                ::_exit(1);
+            // Ends with the test process at the latest.
+            char byte;
+            while (::read(hold[0], &byte, 1) > 0) { }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        QByteArray dir;
+        char byte;
+        while (::read(report[0], &byte, 1) == 1 && byte != '\n')
+            dir += byte;
+        ::close(report[0]);
+        m_dir = QFile::decodeName(dir);
+    }
+    ~OtherInstance() { kill(); }
+    OtherInstance(const OtherInstance &) = delete;
+    OtherInstance &operator=(const OtherInstance &) = delete;
+
+    QString dir() const { return m_dir; }
+
+    void kill()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_hold >= 0) {
+            ::close(m_hold);
+            m_hold = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+    QString m_dir;
+};
+#endif
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+} // namespace
 
 // Every case stages into a temporary directory of its own, never the machine's shared one.
 class TestStaging : public QObject
@@ -22,9 +97,14 @@ private slots:
     void exitRemovesToolsAndKeepsFolder();
     void unsafeFolderIsNotUsed_data();
     void unsafeFolderIsNotUsed();
+    void abandonedFallbackFoldersAreRemoved();
+    void foldersNotOursAreLeft_data();
+    void foldersNotOursAreLeft();
+    void noPrivateFolderStagesNothing();
 
 private:
     QString orvaneDir() const { return m_temp->path() + QStringLiteral("/Orvane"); }
+    QStringList fallbackFolders() const;
 
     std::unique_ptr<QTemporaryDir> m_temp;
     QString m_previousTemp;
@@ -44,6 +124,16 @@ void TestStaging::cleanup()
     removeStagedTools();
     setTemporaryDirectory(m_previousTemp);
     m_temp.reset();
+}
+
+QStringList TestStaging::fallbackFolders() const
+{
+    QStringList paths;
+    const QDir temp(QDir::tempPath());
+    for (const QString &name : temp.entryList({ QStringLiteral("Orvane-*") }, QDir::AllEntries | QDir::System))
+        paths << temp.filePath(name);
+    paths.sort();
+    return paths;
 }
 
 void TestStaging::firstStartCreatesPrivateFolderWithExecutableTools()
@@ -130,13 +220,121 @@ void TestStaging::unsafeFolderIsNotUsed()
     QVERIFY(QFileInfo(stagedToolPath(QStringLiteral("pcapdevs.exe"))).isExecutable());
     QCOMPARE(QFileInfo(stagingDir()).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
     QCOMPARE(log.lines().size(), 1);
-    QVERIFY(log.lines().first().contains(stagingDir()));
+    const QString line = log.lines().first();
+    QVERIFY2(
+        line.startsWith(QDir::tempPath() + QStringLiteral("/Orvane exists but is not a private folder of this user")),
+        qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("the tools are staged in ") + stagingDir() + QStringLiteral(" instead")),
+        qPrintable(line));
 
     const QString fresh = stagingDir();
     removeStagedTools();
     QVERIFY(!QFileInfo::exists(fresh));
     QVERIFY(QFileInfo(orvaneDir()).isDir());
 #endif
+}
+
+void TestStaging::abandonedFallbackFoldersAreRemoved()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the other instances are forked processes");
+#else
+    // Both other instances stage into a fallback folder.
+    QVERIFY(QDir().mkdir(orvaneDir()));
+    QVERIFY(QFile::setPermissions(orvaneDir(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+            | QFile::ExeOther));
+    OtherInstance crashed;
+    OtherInstance running;
+    QVERIFY(crashed.dir().startsWith(QDir::tempPath() + QStringLiteral("/Orvane-")));
+    QVERIFY(running.dir().startsWith(QDir::tempPath() + QStringLiteral("/Orvane-")));
+    QVERIFY(crashed.dir() != running.dir());
+    crashed.kill();
+    // An earlier version took no lock at all.
+    const QString older = QDir::tempPath() + QStringLiteral("/Orvane-older1");
+    QVERIFY(QDir().mkdir(older));
+    QVERIFY(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(older + QStringLiteral("/plcinit.exe"), "left by an earlier version");
+
+    LogCapture log;
+    stageTools();
+
+    QStringList expected = { running.dir(), stagingDir() };
+    expected.sort();
+    QCOMPARE(fallbackFolders(), expected);
+    QVERIFY(QFileInfo(running.dir() + QStringLiteral("/l2command.exe")).isExecutable());
+    QCOMPARE(log.lines().size(), 1);
+#endif
+}
+
+void TestStaging::foldersNotOursAreLeft_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("link to a folder") << "link";
+    QTest::newRow("group-writable") << "group-writable";
+    QTest::newRow("owned by another user") << "other user";
+}
+
+// Looks like an abandoned fallback folder, but is not one this user may clear.
+void TestStaging::foldersNotOursAreLeft()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("folder ownership, modes and links are POSIX matters");
+#else
+    QFETCH(QString, setup);
+    const QString candidate = QDir::tempPath() + QStringLiteral("/Orvane-notour");
+    const QString target = setup == QStringLiteral("link") ? m_temp->path() + QStringLiteral("/elsewhere") : candidate;
+    QVERIFY(QDir().mkdir(target));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString tool = target + QStringLiteral("/plcinit.exe");
+    writeFile(tool, "not ours to remove");
+    if (setup == QStringLiteral("link")) {
+        QVERIFY(QFile::link(target, candidate));
+    } else if (setup == QStringLiteral("group-writable")) {
+        QVERIFY(QFile::setPermissions(
+            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteGroup | QFile::ExeGroup));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(tool).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    }
+
+    stageTools();
+
+    QCOMPARE(stagingDir(), QDir::tempPath() + QStringLiteral("/Orvane"));
+    QCOMPARE(fallbackFolders(), QStringList { candidate });
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("plcinit.exe") });
+#endif
+}
+
+void TestStaging::noPrivateFolderStagesNothing()
+{
+    // Nothing can be made inside a file, root or not. (A missing temporary directory would not do: Qt
+    // takes an empty path for it, which is the root folder.)
+    const QString notAFolder = m_temp->path() + QStringLiteral("/not-a-folder");
+    writeFile(notAFolder, QByteArray());
+    setTemporaryDirectory(notAFolder);
+    QCOMPARE(QDir::tempPath(), QFileInfo(notAFolder).canonicalFilePath());
+    // A path made of the empty folder and a tool name must not reach files in the working directory.
+    const QString workingDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_temp->path()));
+    writeFile(m_temp->path() + QStringLiteral("/plcinit.exe"), "not a staged tool");
+
+    LogCapture stagingLog;
+    stageTools();
+    QCOMPARE(stagingLog.lines(),
+        QStringList { QDir::tempPath()
+            + QStringLiteral("/Orvane could not be created; no other private folder could be made either: the tools "
+                             "are not staged") });
+    QCOMPARE(stagingDir(), QString());
+    QCOMPARE(stagedToolPath(QStringLiteral("plcinit.exe")), QString());
+
+    LogCapture exitLog;
+    removeStagedTools();
+    QCOMPARE(exitLog.lines(), QStringList());
+    QVERIFY(QDir::setCurrent(workingDir));
+    QVERIFY(QFileInfo::exists(m_temp->path() + QStringLiteral("/plcinit.exe")));
 }
 
 QTEST_GUILESS_MAIN(TestStaging)
