@@ -8,6 +8,8 @@
 namespace {
 
 const QString firmwareDirectoryKey = QStringLiteral("firmwareDirectory");
+const QString webPageHostPrefixKey = QStringLiteral("webPageHostPrefix");
+const QString defaultWebPageHostPrefix = QStringLiteral("orvane");
 
 QSettings openSettings()
 {
@@ -35,4 +37,9 @@ QString firmwareDirectory()
 void setFirmwareDirectory(const QString &filePath)
 {
     openSettings().setValue(firmwareDirectoryKey, filePath);
+}
+
+QString webPageHostPrefix()
+{
+    return openSettings().value(webPageHostPrefixKey, defaultWebPageHostPrefix).toString();
 }

@@ -14,3 +14,6 @@ void setDeviceDisplayName(const Device &device, const QString &name);
 // Full path of the firmware file chosen last (the key's name says folder; it holds the file).
 QString firmwareDirectory();
 void setFirmwareDirectory(const QString &filePath);
+
+// The first part of a Wi-Fi model's host name on the local network; its address's last two bytes follow.
+QString webPageHostPrefix();

@@ -1,4 +1,4 @@
-#include "app/ToolRunner.h"
+#include "app/ToolProcess.h"
 
 #include "app/Staging.h"
 
@@ -67,32 +67,45 @@ void ToolProcess::killRunningChild()
 void ToolProcess::start(const ToolCall &call)
 {
     killRunningChild();
+    const QString program = resolveToolProgram(call.program);
+    m_skipped = program.isEmpty();
+    if (m_skipped) {
+        qDebug().noquote() << QStringLiteral("Not starting %1: the tools are not staged").arg(call.program);
+        return;
+    }
     if (!m_process) {
         m_process = std::make_unique<QProcess>();
+        // Tools never take input: a tool that reads standard input sees its end at once.
+        m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
     }
-    const QString program = resolveToolProgram(call.program);
     m_process->setProgram(program);
     m_process->setArguments(call.arguments);
     m_process->setWorkingDirectory(call.workingDirectory);
     m_timeoutMs = effectiveTimeout(call.timeoutMs);
 
     qDebug().noquote() << emittingLine(program, call.arguments, call.hiddenArguments);
-    // Read-only: the child's standard input is closed, so a tool that reads it sees its end at once.
     m_process->start(QIODevice::ReadOnly);
 }
 
 ToolResult ToolProcess::finish()
 {
     ToolResult result;
-    if (!m_process)
+    if (!m_process || m_skipped)
         return result;
-    // A time-out and a normal end are treated alike: what was printed so far is the answer.
+    // A time-out and a normal end both answer with what was printed so far; the status tells them apart.
     m_process->waitForFinished(m_timeoutMs);
     result.output = decodeToolOutput(m_process->readAllStandardOutput());
-    if (m_process->state() == QProcess::NotRunning && m_process->exitStatus() == QProcess::NormalExit
-        && m_process->error() != QProcess::FailedToStart)
+    if (m_process->state() != QProcess::NotRunning)
+        result.status = ToolStatus::TimedOut;
+    else if (m_process->error() == QProcess::FailedToStart)
+        result.status = ToolStatus::NotStarted;
+    else if (m_process->exitStatus() == QProcess::CrashExit)
+        result.status = ToolStatus::Crashed;
+    else {
+        result.status = ToolStatus::Finished;
         result.exitCode = m_process->exitCode();
+    }
     return result;
 }
 

@@ -1,31 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "app/ToolCall.h"
 
 #include <memory>
 
 class QProcess;
 
-// One run of a tool: a staged tool's file name (or an explicit path such as "./unzip.exe"), its
-// arguments, each passed as one argument, and how long to wait for it.
-struct ToolCall
-{
-    QString program;
-    QStringList arguments;
-    int timeoutMs = 30000;
-    QString workingDirectory; // empty: the program's current directory
-    QList<int> hiddenArguments; // positions of secrets, left out of the log
-};
-
-struct ToolResult
-{
-    QString output; // standard output as UTF-8 text, cut at the first NUL
-    int exitCode = -1; // -1 when the tool could not start, crashed or was still running
-};
-
-// The path a call starts: a bare file name is a staged tool, anything else is used unchanged.
+// The path a call starts: a bare file name is a staged tool, anything else is used unchanged. Empty
+// when the call names a staged tool but nothing could be staged.
 QString resolveToolProgram(const QString &program);
 
 // The log line of a call: Emitting "program" ("arg1", "arg2"), secrets left out.
@@ -58,6 +40,7 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     int m_timeoutMs = 0;
+    bool m_skipped = false; // the call had no program to start
 };
 
 // One call, waited for.

@@ -43,13 +43,13 @@ bool isKnownAddress(const DeviceList &devices, const QString &address)
 }
 
 // Phases A and B: asks every interface at once for the adapter cabled to it.
-void discoverLocalQcaDevices(
-    const QString &tool, const QString &chipFamily, HostInterfaceList &interfaces, DeviceList &devices)
+void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QString &chipFamily,
+    HostInterfaceList &interfaces, DeviceList &devices)
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces)
         calls << toolCall(tool, identityArguments(hostInterface.pcapIndex, QStringLiteral("local")));
-    const QList<ToolResult> results = runToolsTogether(calls);
+    const QList<ToolResult> results = runner.runTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
         for (const IdentityBlock &block : parseIdentityBlocks(results.at(i).output)) {
             if (!block.isUsable())
@@ -63,9 +63,9 @@ void discoverLocalQcaDevices(
 // Phases C and D: every member of the network, through one interface; adapters already known are
 // skipped whatever the letter case of their address.
 void discoverRemoteQcaDevices(
-    const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
+    ToolRunner &runner, const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
 {
-    const ToolResult result = runTool(toolCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
+    const ToolResult result = runner.run(toolCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
         if (block.isUsable() && !isKnownAddress(devices, block.mac.toLower()))
             devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
@@ -74,19 +74,19 @@ void discoverRemoteQcaDevices(
 
 } // namespace
 
-void readPcapIndexes(HostInterfaceList &interfaces)
+void readPcapIndexes(ToolRunner &runner, HostInterfaceList &interfaces)
 {
-    assignPcapIndexes(interfaces, runTool(toolCall(QStringLiteral("pcapdevs.exe"), {})).output);
+    assignPcapIndexes(interfaces, runner.run(toolCall(QStringLiteral("pcapdevs.exe"), {})).output);
 }
 
-void discoverBroadcomDevices(HostInterfaceList &interfaces, DeviceList &devices)
+void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices)
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces) {
         calls << toolCall(QStringLiteral("l2command.exe"),
             { hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"), QStringLiteral("1") });
     }
-    const QList<ToolResult> results = runToolsTogether(calls);
+    const QList<ToolResult> results = runner.runTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
         const QString &report = results.at(i).output;
         qDebug().noquote() << report;
@@ -97,31 +97,32 @@ void discoverBroadcomDevices(HostInterfaceList &interfaces, DeviceList &devices)
     }
 }
 
-void discoverQcaDevices(HostInterfaceList &interfaces, DeviceList &devices)
+void discoverQcaDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices)
 {
-    discoverLocalQcaDevices(QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, interfaces, devices);
-    discoverLocalQcaDevices(QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, interfaces, devices);
+    discoverLocalQcaDevices(runner, QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, interfaces, devices);
+    discoverLocalQcaDevices(runner, QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, interfaces, devices);
 
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
     if (pcapIndex.isEmpty())
         return;
-    discoverRemoteQcaDevices(QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, pcapIndex, devices);
-    discoverRemoteQcaDevices(QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, pcapIndex, devices);
+    discoverRemoteQcaDevices(runner, QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, pcapIndex, devices);
+    discoverRemoteQcaDevices(runner, QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, pcapIndex, devices);
 }
 
-void measureQcaLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
+void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
-    const QString report = runTool(toolCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
+    const QString report
+        = runner.run(toolCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
     qDebug().noquote() << report;
     applyLinkRateLines(devices, report);
 }
 
-void measureBroadcomLinkRates(const HostInterfaceList &interfaces, DeviceList &devices)
+void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString address = pickLinkedInterface(interfaces).address;
     const QString report
-        = runTool(toolCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
+        = runner.run(toolCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
     qDebug().noquote() << report;
     applyPeerStatistics(devices, report);
 }

@@ -1,5 +1,5 @@
 #include "app/Staging.h"
-#include "app/ToolRunner.h"
+#include "app/ToolProcess.h"
 #include "discovery/HostInterfaces.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
@@ -7,6 +7,8 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
+#include "helpers/ScriptedPrompter.h"
+#include "maintenance/ConfigureDialog.h"
 
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -39,6 +42,7 @@ private slots:
     void qcaLocalNetwork();
     void hangingProbeCostsOnlyItsTimeOut();
     void refreshReplacesEveryTile();
+    void nameFollowsTheAdapterAcrossScans();
 
 private:
     struct Call
@@ -421,6 +425,37 @@ void TestScanEndToEnd::refreshReplacesEveryTile()
     QCOMPARE(second.first()->device().address, QStringLiteral("0a:50:4c:00:e0:03"));
     QCOMPARE(window->findChild<QToolButton *>("buttonRefresh")->text(), QStringLiteral("&Refresh"));
     QVERIFY(window->findChild<QToolButton *>("buttonRefresh")->isEnabled());
+}
+
+void TestScanEndToEnd::nameFollowsTheAdapterAcrossScans()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:F0:01";
+    const QString renamed = "0A:50:4C:00:F0:03";
+    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:F0:02", "brcm", "PX-B600"),
+                     adapter(renamed, "qca plc", "PX-P500") },
+        {});
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    SubWidget *tile = remoteTiles(*window).at(1);
+    QCOMPARE(tile->device().address, renamed.toLower());
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    auto *dialog = tile->findChild<ConfigureDialog *>();
+    QVERIFY(dialog);
+    ScriptedPrompter prompts;
+    prompts.queueText(QStringLiteral("Kitchen"));
+    dialog->findChild<QPushButton *>("buttonEditDeviceName")->click();
+    QCOMPARE(tileText(tile, "editDevice"), QStringLiteral("Kitchen"));
+
+    // The next scan finds the adapter behind the other interface; its name goes with its address.
+    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledB), adapter(renamed, "qca plc", "PX-P500"),
+                     adapter("0A:50:4C:00:F0:02", "brcm", "PX-B600") },
+        {});
+    window->findChild<QToolButton *>("buttonRefresh")->click();
+    QMap<QString, QString> names;
+    for (SubWidget *remote : remoteTiles(*window))
+        names.insert(remote->device().address, tileText(remote, "editDevice"));
+    QCOMPARE(names, (QMap<QString, QString> { { renamed.toLower(), "Kitchen" }, { "0a:50:4c:00:f0:02", "PX-B600" } }));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolRunner.h"
+#include "app/ToolProcess.h"
 #include "discovery/IdentityBlocks.h"
 
 #include <QJsonObject>

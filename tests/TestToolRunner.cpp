@@ -1,7 +1,8 @@
 #include "app/Staging.h"
-#include "app/ToolRunner.h"
+#include "app/ToolProcess.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/TemporaryDirectory.h"
 
 #include <QtTest>
 
@@ -18,6 +19,10 @@ class TestToolRunner : public QObject
 private slots:
     void outputAndExitCode_data();
     void outputAndExitCode();
+    void statusTellsHowTheCallEnded_data();
+    void statusTellsHowTheCallEnded();
+    void standardInputIsClosed();
+    void nothingStagedMeansNotStarted();
     void argumentsArriveOneEach();
     void logLineLeavesOutHiddenArguments();
     void timeOutReturnsOutputAndLeavesNoChild();
@@ -57,6 +62,68 @@ void TestToolRunner::outputAndExitCode()
     const ToolResult result = runTool(child(arguments));
     QTEST(result.output, "output");
     QTEST(result.exitCode, "exitCode");
+}
+
+void TestToolRunner::statusTellsHowTheCallEnded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QString child = QStringLiteral(TOOL_CHILD);
+    QTest::newRow("finished") << child << QStringList { "print", "x", "3" } << int(ToolStatus::Finished);
+    QTest::newRow("missing file") << "./no-such-tool.exe" << QStringList() << int(ToolStatus::NotStarted);
+    QTest::newRow("crashed") << child << QStringList { "crash" } << int(ToolStatus::Crashed);
+    QTest::newRow("timed out") << child << QStringList { "hang" } << int(ToolStatus::TimedOut);
+}
+
+void TestToolRunner::statusTellsHowTheCallEnded()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    ToolCall call = child(arguments, 2000);
+    call.program = program;
+    const ToolResult result = runTool(call);
+    QTEST(int(result.status), "status");
+    QCOMPARE(result.started(), result.status != ToolStatus::NotStarted);
+}
+
+void TestToolRunner::standardInputIsClosed()
+{
+    // With an open input the child would wait out the whole time-out.
+    const ToolResult result = runTool(child({ "stdin" }, 10000));
+    QCOMPARE(result.status, ToolStatus::Finished);
+    QCOMPARE(result.output, QStringLiteral("end of input"));
+}
+
+void TestToolRunner::nothingStagedMeansNotStarted()
+{
+    // Nothing can be made inside a file, so nothing is staged and no tool has a path.
+    QTemporaryDir dir;
+    QFile notAFolder(dir.filePath("not-a-folder"));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QString savedTemp = QDir::tempPath();
+    setTemporaryDirectory(notAFolder.fileName());
+    {
+        LogCapture quiet;
+        stageTools();
+    }
+    setTemporaryDirectory(savedTemp);
+    QVERIFY(stagedToolPath("plcinit.exe").isEmpty());
+
+    LogCapture log;
+    ToolCall call;
+    call.program = QStringLiteral("plcinit.exe");
+    const ToolResult result = runTool(call);
+    QCOMPARE(result.status, ToolStatus::NotStarted);
+    QCOMPARE(result.output, QString());
+    QCOMPARE(log.lines(), QStringList { "Not starting plcinit.exe: the tools are not staged" });
+    QCOMPARE(notStartedLine(call), QStringLiteral("plcinit.exe could not be started."));
+    {
+        LogCapture quiet;
+        stageTools(); // back to the test's own staging folder
+    }
+    removeStagedTools();
 }
 
 void TestToolRunner::argumentsArriveOneEach()

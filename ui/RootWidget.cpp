@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "discovery/Hfid.h"
+#include "maintenance/ConfigureDialog.h"
 #include "ui/TileTexts.h"
 
 #include <QMessageBox>
@@ -50,6 +51,18 @@ void RootWidget::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     setButtonsShown(false);
+}
+
+QString RootWidget::shownName() const
+{
+    return m_ui->editDevice->text();
+}
+
+void RootWidget::on_buttonConfigure_clicked()
+{
+    auto *dialog = new ConfigureDialog(this);
+    dialog->setWindowTitle(shownName());
+    dialog->show();
 }
 
 void RootWidget::on_buttonInfo_clicked()

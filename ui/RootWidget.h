@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/Device.h"
+#include "ui/DeviceTile.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class RootWidget;
 }
 
 // Tile of the local adapter, the one cabled to the PC, at the top of the devices page.
-class RootWidget : public QWidget
+class RootWidget : public QWidget, public DeviceTile
 {
     Q_OBJECT
 
@@ -19,8 +19,9 @@ public:
     explicit RootWidget(QWidget *parent = nullptr);
     ~RootWidget() override;
 
-    void setDevice(const Device &device);
-    Device device() const { return m_device; }
+    void setDevice(const Device &device) override;
+    Device device() const override { return m_device; }
+    QString shownName() const override;
     // Empties the tile and hides it until the next setDevice().
     void clear();
 
@@ -32,6 +33,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private slots:
+    void on_buttonConfigure_clicked();
     void on_buttonInfo_clicked();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "discovery/Hfid.h"
+#include "maintenance/ConfigureDialog.h"
 #include "ui/TileTexts.h"
 
 #include <QMessageBox>
@@ -51,6 +52,18 @@ void SubWidget::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     setButtonIconsShown(false);
+}
+
+QString SubWidget::shownName() const
+{
+    return m_ui->editDevice->text();
+}
+
+void SubWidget::on_buttonConfigure_clicked()
+{
+    auto *dialog = new ConfigureDialog(this);
+    dialog->setWindowTitle(shownName());
+    dialog->show();
 }
 
 void SubWidget::on_buttonInfo_clicked()

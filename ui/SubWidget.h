@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/Device.h"
+#include "ui/DeviceTile.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class SubWidget;
 }
 
 // Tile of one remote adapter: its name, Wi-Fi mark and link rate, hanging from the bus line.
-class SubWidget : public QWidget
+class SubWidget : public QWidget, public DeviceTile
 {
     Q_OBJECT
 
@@ -19,8 +19,9 @@ public:
     explicit SubWidget(QWidget *parent = nullptr);
     ~SubWidget() override;
 
-    void setDevice(const Device &device);
-    Device device() const { return m_device; }
+    void setDevice(const Device &device) override;
+    Device device() const override { return m_device; }
+    QString shownName() const override;
 
     // The outer halves of the bus, hidden on the first and last tile of the row.
     void setLeftBusVisible(bool visible);
@@ -31,6 +32,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private slots:
+    void on_buttonConfigure_clicked();
     void on_buttonInfo_clicked();
 
 private:

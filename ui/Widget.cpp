@@ -2,9 +2,14 @@
 
 #include "ui_Widget.h"
 
+#include "app/ToolRunner.h"
+#include "app/Version.h"
 #include "discovery/Discovery.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
+#include "ui/BusyButton.h"
+#include "ui/DiagnosticReport.h"
+#include "ui/Prompter.h"
 #include "ui/SubWidget.h"
 
 #include <QScreen>
@@ -13,7 +18,6 @@
 
 namespace {
 
-const QString programVersion = QStringLiteral("v5.01r05");
 constexpr int firstScanDelayMs = 100;
 
 } // namespace
@@ -25,7 +29,7 @@ Widget::Widget(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
-    m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion));
+    m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
     // The row's scroll range changes with the tiles and the window's width; the paging buttons follow.
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Widget::updatePageButtons);
@@ -50,14 +54,11 @@ void Widget::scanDevice()
     qDeleteAll(m_ui->scrollAreaWidgetContents->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 
     // The scan blocks the event loop: show that it runs before it starts.
-    const QString refreshText = m_ui->buttonRefresh->text();
-    m_ui->buttonRefresh->setEnabled(false);
-    m_ui->buttonRefresh->setText(tr("Running..."));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
-    repaint();
+    BusyButton busy(m_ui->buttonRefresh);
 
     m_interfaceTab = hostInterfaceRecords(m_interfaceSource());
-    readPcapIndexes(m_interfaceTab);
+    readPcapIndexes(toolRunner(), m_interfaceTab);
     brcmScanDevice();
     qcaScanDevice();
 
@@ -72,29 +73,28 @@ void Widget::scanDevice()
     logScanSummary(m_interfaceTab, m_deviceTab);
 
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
-    m_ui->buttonRefresh->setText(refreshText);
-    m_ui->buttonRefresh->setEnabled(true);
+    busy.restore();
     updatePageButtons();
 }
 
 void Widget::qcaScanDevice()
 {
-    discoverQcaDevices(m_interfaceTab, m_deviceTab);
+    discoverQcaDevices(toolRunner(), m_interfaceTab, m_deviceTab);
 }
 
 void Widget::brcmScanDevice()
 {
-    discoverBroadcomDevices(m_interfaceTab, m_deviceTab);
+    discoverBroadcomDevices(toolRunner(), m_interfaceTab, m_deviceTab);
 }
 
 void Widget::qcaDeviceRate()
 {
-    measureQcaLinkRates(m_interfaceTab, m_deviceTab);
+    measureQcaLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
 }
 
 void Widget::brcmDeviceRate()
 {
-    measureBroadcomLinkRates(m_interfaceTab, m_deviceTab);
+    measureBroadcomLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
 }
 
 void Widget::showTiles()
@@ -125,6 +125,12 @@ void Widget::resizeEvent(QResizeEvent *event)
 void Widget::on_buttonRefresh_clicked()
 {
     scanDevice();
+}
+
+void Widget::on_buttonDiag_clicked()
+{
+    const DiagnosticFacts facts = diagnosticFacts(m_interfaceTab, m_deviceTab, m_ui->rootWidget->device());
+    prompter().showReport(this, diagnosticReport(facts));
 }
 
 void Widget::on_buttonPrev_clicked()

@@ -44,6 +44,7 @@ protected:
 
 private slots:
     void on_buttonRefresh_clicked();
+    void on_buttonDiag_clicked();
     void on_buttonPrev_clicked();
     void on_buttonNext_clicked();
 

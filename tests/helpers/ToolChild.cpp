@@ -2,9 +2,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +57,15 @@ int main(int argc, char *argv[])
         print(start + ' ' + now());
         return 0;
     }
+    if (mode == QLatin1String("stdin")) { // reads standard input to its end
+        QFile input;
+        input.open(stdin, QIODevice::ReadOnly);
+        input.readAll();
+        print("end of input");
+        return 0;
+    }
+    if (mode == QLatin1String("crash"))
+        std::abort();
     if (mode == QLatin1String("stderr")) {
         std::fputs("only on standard error\n", stderr);
         return 0;

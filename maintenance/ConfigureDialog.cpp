@@ -1,0 +1,54 @@
+#include "maintenance/ConfigureDialog.h"
+
+#include "ui_ConfigureDialog.h"
+
+#include "app/Settings.h"
+#include "discovery/Hfid.h"
+#include "maintenance/DeviceNaming.h"
+#include "maintenance/WebPage.h"
+#include "ui/DeviceTile.h"
+#include "ui/Prompter.h"
+
+#include <QDesktopServices>
+
+ConfigureDialog::ConfigureDialog(QWidget *tile)
+    : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::ConfigureDialog>())
+    , m_tile(dynamic_cast<DeviceTile *>(tile))
+{
+    Q_ASSERT(m_tile);
+    m_ui->setupUi(this);
+    // Every click on the tile opens a new dialog; a closed one has no further use.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_ui->buttonSimpleConnect->hide();
+    // A Wi-Fi model is set up on its own web page; the others through the chip makers' tools.
+    const bool wifi = isWifiModel(m_tile->device());
+    m_ui->buttonFactoryReset->setVisible(!wifi);
+    m_ui->buttonChangeEncryptionKey->setVisible(!wifi);
+    m_ui->buttonFirmwareUpgrade->setVisible(!wifi);
+    m_ui->buttonAdvanceConfig->setVisible(wifi);
+    adjustSize();
+}
+
+ConfigureDialog::~ConfigureDialog() = default;
+
+void ConfigureDialog::on_buttonEditDeviceName_clicked()
+{
+    const Device device = m_tile->device();
+    const QString current = deviceDisplayName(device);
+    const std::optional<QString> typed = prompter().askText(this, tr("Input User-defined Device Name:"), current);
+    if (!typed)
+        return;
+    const std::optional<QString> stored = nameToStore(*typed, current, modelName(device));
+    if (!stored)
+        return;
+    setDeviceDisplayName(device, *stored);
+    m_tile->setDevice(device);
+    setWindowTitle(m_tile->shownName());
+}
+
+void ConfigureDialog::on_buttonAdvanceConfig_clicked()
+{
+    QDesktopServices::openUrl(webPageUrl(m_tile->device().address, webPageHostPrefix()));
+}

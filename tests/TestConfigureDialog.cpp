@@ -1,0 +1,254 @@
+#include "app/Settings.h"
+#include "maintenance/ConfigureDialog.h"
+#include "maintenance/WebPage.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+
+#include "helpers/ScriptedPrompter.h"
+
+#include <QtTest>
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+// Opens URLs in place of the browser and keeps them.
+class UrlReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void openUrl(const QUrl &url) { urls << url; }
+};
+
+class TestConfigureDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void buttonsForTheModel_data();
+    void buttonsForTheModel();
+    void tileOpensDialogTitledWithShownName();
+    void renaming_data();
+    void renaming();
+    void renamingTheLocalAdapter();
+    void webPageUrl_data();
+    void webPageUrl();
+    void advanceOpensTheWebPage();
+
+private:
+    QTemporaryDir m_workingDir;
+};
+
+namespace {
+
+const QString wifiHfid = QStringLiteral("Home_PX-W610_FW1.02b03_FWDate:Mar 05 2016");
+const QString plainHfid = QStringLiteral("Home_PX-B600_FW1.10_FWDate:Dec 24 2016");
+
+Device adapter(const QString &hfid, const QString &address = QStringLiteral("0a:50:4c:00:a0:02"))
+{
+    return Device(address, QStringLiteral("PLC"), hfid, QStringLiteral("120"), QStringLiteral("brcm"), QString(),
+        QString(), QString());
+}
+
+// The tile's settings button, clicked; the dialog it opened.
+ConfigureDialog *openSettings(QWidget *tile)
+{
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    const auto dialogs = tile->findChildren<ConfigureDialog *>();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+QStringList visibleButtons(const QDialog &dialog)
+{
+    QStringList texts;
+    for (const QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (!button->isHidden())
+            texts << button->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+void TestConfigureDialog::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(m_workingDir.path()));
+}
+
+void TestConfigureDialog::cleanup()
+{
+    QFile::remove(QStringLiteral("config.ini"));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestConfigureDialog::buttonsForTheModel_data()
+{
+    QTest::addColumn<QString>("hfid");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList wifi { "&Advance", "&Edit Device Name" };
+    const QStringList plain { "&Factory Reset", "&Change Encryption Key", "Firmware &Upgrade", "&Edit Device Name" };
+    QTest::newRow("remote Wi-Fi") << wifiHfid << false << wifi;
+    QTest::newRow("local Wi-Fi") << wifiHfid << true << wifi;
+    QTest::newRow("remote other") << plainHfid << false << plain;
+    QTest::newRow("local other") << plainHfid << true << plain;
+    QTest::newRow("model name too short") << "Home_PX_FW1_FWDate:x" << false << plain;
+}
+
+void TestConfigureDialog::buttonsForTheModel()
+{
+    QFETCH(QString, hfid);
+    QFETCH(bool, local);
+    std::unique_ptr<QWidget> tile;
+    if (local) {
+        auto *root = new RootWidget;
+        root->setDevice(adapter(hfid));
+        tile.reset(root);
+    } else {
+        auto *remote = new SubWidget;
+        remote->setDevice(adapter(hfid));
+        tile.reset(remote);
+    }
+    ConfigureDialog *dialog = openSettings(tile.get());
+    QVERIFY(dialog);
+    QTEST(visibleButtons(*dialog), "buttons");
+    // Shrunk to its buttons: no taller than they need.
+    QCOMPARE(dialog->height(), dialog->sizeHint().height());
+}
+
+void TestConfigureDialog::tileOpensDialogTitledWithShownName()
+{
+    setDeviceDisplayName(adapter(plainHfid), QStringLiteral("Living room"));
+    SubWidget tile;
+    tile.setDevice(adapter(plainHfid));
+    tile.show();
+    ConfigureDialog *first = openSettings(&tile);
+    QVERIFY(first);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Living room"));
+    QCOMPARE(first->parentWidget(), &tile);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowModality(), Qt::WindowModal);
+    QVERIFY(first->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(first->windowFlags() & Qt::WindowContextHelpButtonHint));
+
+    // Each click opens a new dialog; a closed one goes away.
+    first->close();
+    QTRY_VERIFY(tile.findChildren<ConfigureDialog *>().isEmpty());
+    QVERIFY(openSettings(&tile));
+    QCOMPARE(tile.findChildren<ConfigureDialog *>().size(), 1);
+}
+
+void TestConfigureDialog::renaming_data()
+{
+    QTest::addColumn<QString>("stored"); // before
+    QTest::addColumn<QVariant>("typed"); // invalid: the user cancels
+    QTest::addColumn<QVariant>("storedAfter"); // invalid: the key was never written
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cancelled") << "Desk" << QVariant() << QVariant("Desk") << "Desk";
+    QTest::newRow("unchanged") << QString() << QVariant("PX-B600") << QVariant() << "PX-B600";
+    QTest::newRow("new name") << QString() << QVariant("Desk") << QVariant("Desk") << "Desk";
+    QTest::newRow("spaces kept") << "Desk" << QVariant("  TV room ") << QVariant("  TV room ") << "  TV room ";
+    QTest::newRow("model name clears") << "Desk" << QVariant("PX-B600") << QVariant("") << "PX-B600";
+    QTest::newRow("empty clears") << "Desk" << QVariant("") << QVariant("") << "PX-B600";
+}
+
+void TestConfigureDialog::renaming()
+{
+    QFETCH(QString, stored);
+    QFETCH(QVariant, typed);
+    QFETCH(QVariant, storedAfter);
+    QFETCH(QString, shown);
+    const Device device = adapter(plainHfid);
+    if (!stored.isEmpty())
+        setDeviceDisplayName(device, stored);
+    SubWidget tile;
+    tile.setDevice(device);
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    const QString title = dialog->windowTitle();
+
+    ScriptedPrompter prompts;
+    prompts.queueText(typed.isValid() ? std::optional<QString>(typed.toString()) : std::nullopt);
+    dialog->findChild<QPushButton *>("buttonEditDeviceName")->click();
+
+    QCOMPARE(prompts.prompts().size(), 1);
+    QCOMPARE(prompts.prompts().first().caption, title);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Text),
+        QStringList { "Input User-defined Device Name:\n" + (stored.isEmpty() ? QString("PX-B600") : stored) });
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).value(device.address), storedAfter);
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), shown);
+    QCOMPARE(dialog->windowTitle(), shown);
+}
+
+void TestConfigureDialog::renamingTheLocalAdapter()
+{
+    const Device device = adapter(wifiHfid, QStringLiteral("0a:50:4c:00:a0:01"));
+    RootWidget tile;
+    tile.setDevice(device);
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    ScriptedPrompter prompts;
+    prompts.queueText(QStringLiteral("Study"));
+    dialog->findChild<QPushButton *>("buttonEditDeviceName")->click();
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Study"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Study"));
+    QCOMPARE(tile.device(), device);
+}
+
+void TestConfigureDialog::webPageUrl_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("usual address") << "0a:50:4c:00:a0:2f"
+                                   << "orvane"
+                                   << "http://orvanea02f.local./";
+    QTest::newRow("upper-case prefix") << "0a:50:4c:00:a0:2f"
+                                       << "Box"
+                                       << "http://boxa02f.local./";
+    QTest::newRow("12 characters") << "0a:50:4c:00:"
+                                   << "orvane"
+                                   << "http://orvane.local./";
+    QTest::newRow("empty address") << ""
+                                   << "orvane"
+                                   << "http://orvane.local./";
+    // The prefix names a host; it cannot bring a path or another server along.
+    QTest::newRow("prefix with a path") << "0a:50:4c:00:a0:2f"
+                                        << "evil.example/"
+                                        << "";
+}
+
+void TestConfigureDialog::webPageUrl()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, prefix);
+    QFETCH(QString, url);
+    QCOMPARE(::webPageUrl(address, prefix).toString(), url);
+}
+
+void TestConfigureDialog::advanceOpensTheWebPage()
+{
+    UrlReceiver receiver;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &receiver, "openUrl");
+    SubWidget tile;
+    tile.setDevice(adapter(wifiHfid, QStringLiteral("0a:50:4c:00:a0:2f")));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    auto *advance = dialog->findChild<QPushButton *>("buttonAdvanceConfig");
+    advance->click();
+    // The host-name prefix is a setting.
+    QSettings("config.ini", QSettings::IniFormat).setValue("webPageHostPrefix", "plc");
+    advance->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(receiver.urls, (QList<QUrl> { QUrl("http://orvanea02f.local./"), QUrl("http://plca02f.local./") }));
+}
+
+QTEST_MAIN(TestConfigureDialog)
+#include "TestConfigureDialog.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/Prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// Stands in for the real dialogs while it lives: answers from what the test queued and records every
+// prompt. A question with nothing queued is answered No, Cancel or with the empty text.
+class ScriptedPrompter : public Prompter
+{
+public:
+    enum class Kind {
+        YesNo,
+        Inform,
+        Text,
+        Password,
+        File,
+        Report,
+    };
+    struct Prompt
+    {
+        Kind kind;
+        QString caption; // the parent's window title
+        QString text; // the message, label or report; for Text the label, then "\n", then the pre-filled text
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+    ScriptedPrompter(const ScriptedPrompter &) = delete;
+    ScriptedPrompter &operator=(const ScriptedPrompter &) = delete;
+
+    void queueYes(bool yes = true) { m_yesNo.enqueue(yes); }
+    void queueText(const std::optional<QString> &text) { m_texts.enqueue(text); }
+    void queuePassword(const QString &password) { m_passwords.enqueue(password); }
+    void queueFile(const QString &path) { m_files.enqueue(path); }
+
+    QList<Prompt> prompts() const { return m_prompts; }
+    // The texts of the prompts of one kind, in order.
+    QStringList texts(Kind kind) const;
+
+    bool askYesNo(QWidget *parent, const QString &text) override;
+    void inform(QWidget *parent, const QString &text) override;
+    std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) override;
+    QString askPassword(QWidget *parent, const QString &label) override;
+    QString chooseExistingFile(QWidget *parent, const QString &startPath) override;
+    void showReport(QWidget *parent, const QString &text) override;
+
+private:
+    void record(Kind kind, QWidget *parent, const QString &text);
+
+    QQueue<bool> m_yesNo;
+    QQueue<std::optional<QString>> m_texts;
+    QQueue<QString> m_passwords;
+    QQueue<QString> m_files;
+    QList<Prompt> m_prompts;
+};

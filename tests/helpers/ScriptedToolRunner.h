@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/ToolRunner.h"
+
+#include <functional>
+
+// Stands in for the process runner while it lives: answers each call from a script and records every
+// call, with the batches that were started together.
+class ScriptedToolRunner : public ToolRunner
+{
+public:
+    ScriptedToolRunner();
+    ~ScriptedToolRunner() override;
+    ScriptedToolRunner(const ScriptedToolRunner &) = delete;
+    ScriptedToolRunner &operator=(const ScriptedToolRunner &) = delete;
+
+    // Calls of `program` whose arguments include `word` (every call of it when `word` is empty) get
+    // `result`; the rule given last wins. Unmatched calls finish with empty output.
+    void answer(const QString &program, const QString &word, const ToolResult &result);
+    void answer(const QString &program, const QString &word, const QString &output);
+    // The next matching call only; queued answers come before the rules above.
+    void answerOnce(const QString &program, const QString &word, const ToolResult &result);
+
+    QList<ToolCall> calls() const { return m_calls; }
+    // Every run() is a batch of one; runTogether() is one batch of all its calls.
+    QList<QList<ToolCall>> batches() const { return m_batches; }
+    void clearCalls();
+
+    ToolResult run(const ToolCall &call) override;
+    QList<ToolResult> runTogether(const QList<ToolCall> &calls) override;
+
+private:
+    struct Rule
+    {
+        QString program;
+        QString word;
+        ToolResult result;
+        bool once = false;
+    };
+
+    ToolResult respond(const ToolCall &call);
+
+    QList<Rule> m_rules;
+    QList<ToolCall> m_calls;
+    QList<QList<ToolCall>> m_batches;
+};
+
+// A result of a tool that never started.
+ToolResult notStartedResult();

@@ -1,0 +1,27 @@
+#include "ui/BusyButton.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+BusyButton::BusyButton(QAbstractButton *button)
+    : m_button(button)
+    , m_text(button->text())
+{
+    button->setEnabled(false);
+    button->setText(QCoreApplication::translate("BusyButton", "Running..."));
+    button->window()->repaint();
+}
+
+BusyButton::~BusyButton()
+{
+    restore();
+}
+
+void BusyButton::restore()
+{
+    if (!m_button)
+        return;
+    m_button->setText(m_text);
+    m_button->setEnabled(true);
+    m_button = nullptr;
+}

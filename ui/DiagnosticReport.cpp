@@ -1,0 +1,38 @@
+#include "ui/DiagnosticReport.h"
+
+#include "app/Version.h"
+
+#include <QHostInfo>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+
+DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const DeviceList &devices, const Device &local)
+{
+    DiagnosticFacts facts;
+    facts.version = programVersion();
+    facts.buildDate = QStringLiteral(__DATE__);
+    facts.buildTime = QStringLiteral(__TIME__);
+    facts.productName = QSysInfo::prettyProductName();
+    facts.kernelVersion = QSysInfo::kernelVersion();
+    facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
+    facts.hostName = QHostInfo::localHostName();
+    facts.userName = QProcessEnvironment::systemEnvironment().value(QStringLiteral("USERNAME"));
+    facts.interfaceAddress = pickLinkedInterface(interfaces).address;
+    facts.deviceAddress = local.address;
+    facts.deviceCount = devices.size();
+    facts.deviceHfid = local.hfid;
+    return facts;
+}
+
+QString diagnosticReport(const DiagnosticFacts &facts)
+{
+    // Each value goes in unchanged, one placeholder at a time, so a "%1" inside a value stays text.
+    return QStringLiteral("Orvane PLC Utility: %1\nBuild time: %2 %3\n\n")
+               .arg(facts.version, facts.buildDate, facts.buildTime)
+        + QStringLiteral("OS: %1\nVersion: %2\nCPU architecture: %3\nComputer name: %4\nUsername: %5\n\n")
+              .arg(facts.productName, facts.kernelVersion, facts.cpuArchitecture, facts.hostName, facts.userName)
+        + QStringLiteral("Attached interface MAC: %1\n").arg(facts.interfaceAddress)
+        + QStringLiteral("Attached device MAC: %1\n").arg(facts.deviceAddress)
+        + QStringLiteral("Number of devices: %1\n").arg(facts.deviceCount)
+        + QStringLiteral("User HFID: %1\n").arg(facts.deviceHfid);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Every question and outcome an operation puts to the user goes through here. Each prompt is parented
+// to `parent` and carries its window title as caption. The program shows real dialogs; tests put a
+// scripted prompter in place that answers in advance and records what was shown.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // An information box with Yes and No and no default button; true only for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    // An information box with one OK button, waited for.
+    virtual void inform(QWidget *parent, const QString &text) = 0;
+    // A one-line text input, pre-filled; nothing when the user cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) = 0;
+    // A masked one-line input, empty at first; the empty text when the user cancels.
+    virtual QString askPassword(QWidget *parent, const QString &label) = 0;
+    // An existing file, starting from `startPath`; the empty text when the user cancels.
+    virtual QString chooseExistingFile(QWidget *parent, const QString &startPath) = 0;
+    // A read-only text in a new report dialog over `parent`; returns at once.
+    virtual void showReport(QWidget *parent, const QString &text) = 0;
+};
+
+// The prompter in use: real dialogs unless a test has put another in place.
+Prompter &prompter();
+// nullptr puts the real dialogs back. The caller keeps ownership.
+void setPrompter(Prompter *replacement);
