@@ -20,21 +20,39 @@ QString wordAt(const QString &text, int position)
     return text.mid(position, end - position);
 }
 
+// Where the first value that is not empty begins, on a `tag` found from `from` on whose value begins
+// before `end`; -1 when there is none.
+int firstValueAfter(const QString &block, const QString &tag, int from, int end)
+{
+    for (int at = block.indexOf(tag, from); at >= 0 && at + tag.size() < end; at = block.indexOf(tag, at + 1)) {
+        if (!block.at(at + tag.size()).isSpace())
+            return at + tag.size();
+    }
+    return -1;
+}
+
 // One peer's block rewritten as "address\ttransmit\treceive", with the captures QRegExp gives the
-// pattern: the first transmit line after the address and the first receive line after that. A block
-// that lacks them stays as it is.
+// pattern. QRegExp settles the captures in order, each one beginning as early and then ending as late as
+// a whole match allows, and an empty capture ranks after any other. So the transmit rate is the first
+// value that is not empty on a transmit line with a receive line after it, and the receive rate the
+// first value that is not empty on a receive line after that transmit line (after the first transmit
+// line when no transmit value counts); a rate without such a value stays empty. A block without a
+// transmit line followed by a receive line stays as it is.
 QString rewritePeerBlock(const QString &block)
 {
     if (!block.startsWith(peerTag))
         return block;
-    const int transmit = block.indexOf(transmitTag, peerTag.size());
-    if (transmit < 0)
+    const int firstTransmit = block.indexOf(transmitTag, peerTag.size());
+    const int lastReceive = block.lastIndexOf(receiveTag);
+    if (firstTransmit < 0 || lastReceive < firstTransmit + transmitTag.size())
         return block;
-    const int receive = block.indexOf(receiveTag, transmit + transmitTag.size());
-    if (receive < 0)
-        return block;
-    return wordAt(block, peerTag.size()) + QLatin1Char('\t') + wordAt(block, transmit + transmitTag.size())
-        + QLatin1Char('\t') + wordAt(block, receive + receiveTag.size());
+    // A value never holds a line break, so one that begins before the last receive line ends before it.
+    int transmitValue = firstValueAfter(block, transmitTag, firstTransmit, lastReceive);
+    if (transmitValue < 0)
+        transmitValue = firstTransmit + transmitTag.size();
+    const int receiveValue = firstValueAfter(block, receiveTag, transmitValue, block.size());
+    return wordAt(block, peerTag.size()) + QLatin1Char('\t') + wordAt(block, transmitValue) + QLatin1Char('\t')
+        + (receiveValue < 0 ? QString() : wordAt(block, receiveValue));
 }
 
 } // namespace
@@ -58,18 +76,34 @@ void applyLinkRateLines(DeviceList &devices, const QString &report)
     }
 }
 
-void applyPeerStatistics(DeviceList &devices, const QString &report)
+namespace {
+
+// Hands `read` the parts of each peer's block, in report order.
+template <typename Read> void forEachPeerBlock(const QString &report, Read read)
 {
     ForwardSearch nextPeer(report, peerTag);
     forEachReportPiece(
-        report, [&nextPeer](int from) { return nextPeer.from(from); }, peerTag, rewritePeerBlock,
-        [&devices](const QStringList &parts) {
-            const QString peer = parts.at(0).toLower().simplified();
-            for (Device &device : devices) {
-                const QString address = device.address.simplified();
-                qDebug().noquote() << address << peer;
-                if (address == peer)
-                    device.rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
-            }
-        });
+        report, [&nextPeer](int from) { return nextPeer.from(from); }, peerTag, rewritePeerBlock, read);
+}
+
+} // namespace
+
+QList<QStringList> peerStatisticsParts(const QString &report)
+{
+    QList<QStringList> blocks;
+    forEachPeerBlock(report, [&blocks](const QStringList &parts) { blocks << parts; });
+    return blocks;
+}
+
+void applyPeerStatistics(DeviceList &devices, const QString &report)
+{
+    forEachPeerBlock(report, [&devices](const QStringList &parts) {
+        const QString peer = parts.at(0).toLower().simplified();
+        for (Device &device : devices) {
+            const QString address = device.address.simplified();
+            qDebug().noquote() << address << peer;
+            if (address == peer)
+                device.rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+        }
+    });
 }

@@ -260,6 +260,9 @@ void TestDiscoveryParsers::peerStatistics_data()
         << block.arg("00:B0:52:00:00:02", "300", "1") + "\r\n" + block.arg("00:b0:52:00:00:02", "50", "40")
         << QStringList { "", "50" };
     QTest::newRow("no receive line") << "Peer Mac: 00:B0:52:00:00:02\n\tTx phy rate: 300\n" << QStringList { "", "99" };
+    QTest::newRow("empty transmit line, a later one counts")
+        << "Peer Mac: 00:B0:52:00:00:02\n\tTx phy rate: \n\tTx phy rate: 300\n\tRx phy rate: 280\n"
+        << QStringList { "", "300" };
     QTest::newRow("header before the first peer")
         << "apcm_nw_stats()\n" + block.arg("00:B0:52:00:00:01", "7", "8") << QStringList { "8", "99" };
 }
@@ -297,9 +300,9 @@ static DeviceList adaptersReadWithQRegExp(const QString &report)
     return adapters;
 }
 
-static QStringList peerRatesReadWithQRegExp(const QString &report)
+static QList<QStringList> peerPartsReadWithQRegExp(const QString &report)
 {
-    QStringList read;
+    QList<QStringList> read;
     const QRegExp statistics(
         QStringLiteral("Peer Mac: ([^\\s]*).*\n\tTx phy rate: ([^\\s]*).*\n\tRx phy rate: ([^\\s]*).*"));
     int start = report.indexOf(QStringLiteral("Peer Mac: "));
@@ -308,7 +311,7 @@ static QStringList peerRatesReadWithQRegExp(const QString &report)
         QString block = report.mid(start, end < 0 ? -1 : end - start).trimmed();
         const QStringList parts = block.replace(statistics, QStringLiteral("\\1\t\\2\t\\3")).split('\t');
         if (parts.size() >= 3)
-            read << parts.mid(0, 3).join('|');
+            read << parts;
         start = end < 0 ? -1 : report.indexOf(QStringLiteral("Peer Mac: "), end);
         end = report.indexOf(QStringLiteral("Peer Mac: "), start + 10);
     }
@@ -335,6 +338,35 @@ void TestDiscoveryParsers::sameReadingAsQRegExp_data()
         << "apcm_nw_stats()\nPeer Mac: 0A:50:4C:00:10:02\n\tTx phy rate: 433 Mbps\n\tRx phy rate: 401 "
            "Mbps\nPeer Mac: 0A:50:4C:00:20:03 \n\tTx phy rate: 172\n\tRx phy rate: 187\n"
            "Peer Mac: 0A:50:4C:00:30:04\n\tTx phy rate: 96 Mbps\napcm_nw_stats() Done.\n";
+
+    // Damaged peer blocks, most of them found by mutating real reports until the two readings parted.
+    const QString peer = QStringLiteral("Peer Mac: 0A:50:4C:00:10:02");
+    QTest::newRow("peer: carriage returns") << peer + "\r\n\tTx phy rate: 433\r\n\tRx phy rate: 401\r\n";
+    QTest::newRow("peer: tab missing") << peer + "\nTx phy rate: 433\n\tRx phy rate: 401\n";
+    QTest::newRow("peer: lines without the leading line break") << peer + "\tTx phy rate: 433\tRx phy rate: 401";
+    QTest::newRow("peer: empty values") << "Peer Mac: \n\tTx phy rate: \n\tRx phy rate: 401\n";
+    QTest::newRow("peer: empty receive value at the end") << peer + "\n\tTx phy rate: 433\n\tRx phy rate: \n";
+    QTest::newRow("peer: extra spaces") << "Peer Mac:  0A:50:4C:00:10:02\n\tTx phy rate:  433\n\tRx phy rate: 401";
+    QTest::newRow("peer: truncated") << peer + "\n\tTx phy rate: 433 Mbps\n\tRx phy ra";
+    QTest::newRow("peer: transmit after receive") << peer + "\n\tRx phy rate: 401\n\tTx phy rate: 433\n";
+    QTest::newRow("peer: transmit line twice") << peer + "\n\tTx phy rate: 433\n\tTx phy rate: 7\n\tRx phy rate: 401";
+    QTest::newRow("peer: transmit line twice, the first empty")
+        << peer + "\n\tTx phy rate: \n\tTx phy rate: 433\n\tRx phy rate: 401";
+    QTest::newRow("peer: receive line twice, the first empty")
+        << peer + "\n\tTx phy rate: 433\n\tRx phy rate: \n\tRx phy rate: 401";
+    QTest::newRow("peer: empty pair, then a full pair")
+        << peer + "\n\tTx phy rate: \n\tRx phy rate: 9\n\tTx phy rate: 433\n\tRx phy rate: 401";
+    QTest::newRow("peer: transmit value only after the last receive line")
+        << peer + "\n\tTx phy rate: \n\tRx phy rate: \n\tTx phy rate: 433";
+    QTest::newRow("peer: one-character transmit value right before the receive line")
+        << peer + "\n\tTx phy rate: \n\tTx phy rate: 4\n\tRx phy rate: 401";
+    QTest::newRow("peer: carriage return as the first transmit value")
+        << peer + "\n\tTx phy rate: \r\n\tTx phy rate: 433\r\n\tRx phy rate: 401\r\n";
+    QTest::newRow("peer: unicode spaces end a value")
+        << peer + "\n\tTx phy rate: \u2028\n\tRx phy rate: 4\u00a001\n\tRx phy rate: 7";
+    QTest::newRow("peer: tag right after the tag") << "Peer Mac: Peer Mac: 0A\n\tTx phy rate: 1\n\tRx phy rate: 2";
+    QTest::newRow("peer: repeated blocks") << peer + "\n\tTx phy rate: 1\n\tRx phy rate: 2\n" + peer
+            + "\n\tTx phy rate: \n\tTx phy rate: 3\n\tRx phy rate: 2\n";
 }
 
 void TestDiscoveryParsers::sameReadingAsQRegExp()
@@ -342,15 +374,21 @@ void TestDiscoveryParsers::sameReadingAsQRegExp()
     QFETCH(QString, report);
     QCOMPARE(parseBroadcomAdapters(report), adaptersReadWithQRegExp(report));
 
-    const QStringList peers = peerRatesReadWithQRegExp(report);
+    const QList<QStringList> peers = peerPartsReadWithQRegExp(report);
+    QCOMPARE(peerStatisticsParts(report), peers);
     DeviceList devices;
-    for (const QString &peer : peers)
-        devices << remote(peer.section('|', 0, 0));
+    for (const QStringList &parts : peers)
+        devices << remote(parts.at(0));
     LogCapture quiet;
     applyPeerStatistics(devices, report);
-    for (int i = 0; i < devices.size(); ++i) {
-        const QStringList rates = peers.at(i).split('|');
-        QCOMPARE(devices.at(i).rate, rates.at(1).toInt() > rates.at(2).toInt() ? rates.at(1) : rates.at(2));
+    // A device ends with the rates of the last block that names it.
+    for (const Device &device : devices) {
+        QStringList rates;
+        for (const QStringList &parts : peers) {
+            if (parts.at(0).toLower().simplified() == device.address.simplified())
+                rates = parts;
+        }
+        QCOMPARE(device.rate, rates.at(1).toInt() > rates.at(2).toInt() ? rates.at(1) : rates.at(2));
     }
 }
 
