@@ -1,5 +1,6 @@
 #include "ui/DiagnosticReport.h"
 
+#include "app/BuildTime.h"
 #include "app/Version.h"
 
 #include <QHostInfo>
@@ -10,8 +11,8 @@ DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const Devic
 {
     DiagnosticFacts facts;
     facts.version = programVersion();
-    facts.buildDate = QStringLiteral(__DATE__);
-    facts.buildTime = QStringLiteral(__TIME__);
+    facts.buildDate = buildDate();
+    facts.buildTime = buildTime();
     facts.productName = QSysInfo::prettyProductName();
     facts.kernelVersion = QSysInfo::kernelVersion();
     facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();

@@ -1,0 +1,11 @@
+#include "app/BuildTime.h"
+
+QString buildDate()
+{
+    return QStringLiteral(__DATE__);
+}
+
+QString buildTime()
+{
+    return QStringLiteral(__TIME__);
+}
