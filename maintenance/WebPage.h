@@ -5,6 +5,5 @@
 
 // A Wi-Fi model serves its web page under a multicast-DNS name: the prefix, then the last two bytes of
 // its address as four hex digits, in the ".local." domain. An address shorter than the usual form
-// leaves the prefix alone. A prefix that
-// cannot be part of a host name gives an empty URL.
+// leaves the prefix alone. A prefix that cannot be part of a host name gives an empty URL.
 QUrl webPageUrl(const QString &address, const QString &hostPrefix);

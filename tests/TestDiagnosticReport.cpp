@@ -35,6 +35,34 @@ const QString localLine = QStringLiteral(
 const QString remoteLine
     = QStringLiteral("discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-W610_FW1.0\n");
 
+// Sets USERNAME, or unsets it for an invalid value, while it lives.
+class UserNameVariable
+{
+public:
+    explicit UserNameVariable(const QVariant &value)
+        : m_wasSet(qEnvironmentVariableIsSet("USERNAME"))
+        , m_previous(qgetenv("USERNAME"))
+    {
+        if (value.isValid())
+            qputenv("USERNAME", value.toString().toUtf8());
+        else
+            qunsetenv("USERNAME");
+    }
+    ~UserNameVariable()
+    {
+        if (m_wasSet)
+            qputenv("USERNAME", m_previous);
+        else
+            qunsetenv("USERNAME");
+    }
+    UserNameVariable(const UserNameVariable &) = delete;
+    UserNameVariable &operator=(const UserNameVariable &) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 } // namespace
 
 void TestDiagnosticReport::cleanup()
@@ -68,13 +96,13 @@ void TestDiagnosticReport::reportText()
 std::unique_ptr<Widget> TestDiagnosticReport::scannedWindow()
 {
     auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
+    auto scans = std::make_shared<int>(0);
+    window->setInterfaceSource([scans] {
+        ++*scans;
         return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
     });
     window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
+    if (!QTest::qWaitFor([scans] { return *scans == 1; }, 10000))
         return nullptr;
     return window;
 }
@@ -103,11 +131,7 @@ void TestDiagnosticReport::fromTheLastScan()
     QFETCH(QString, discovered);
     QFETCH(QVariant, userName);
     QFETCH(QStringList, tail);
-    const QByteArray savedUser = qgetenv("USERNAME");
-    if (userName.isValid())
-        qputenv("USERNAME", userName.toString().toUtf8());
-    else
-        qunsetenv("USERNAME");
+    const UserNameVariable userNameVariable(userName);
 
     LogCapture quiet;
     ScriptedToolRunner tools;
@@ -117,7 +141,6 @@ void TestDiagnosticReport::fromTheLastScan()
     QVERIFY(window);
     ScriptedPrompter prompts;
     window->findChild<QToolButton *>("buttonDiag")->click();
-    qputenv("USERNAME", savedUser);
 
     QCOMPARE(prompts.prompts().size(), 1);
     QCOMPARE(prompts.prompts().first().kind, ScriptedPrompter::Kind::Report);

@@ -5,49 +5,27 @@
 
 #include <QtTest>
 
+#include <cstdio>
+
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-#ifdef Q_OS_UNIX
-// Another instance of the program, in a child process: it stages the tools and runs until it is killed,
-// which leaves its folder behind as a crash does.
+const char otherInstanceArgument[] = "--other-instance";
+
+// Another instance of the program: this test executable started again with otherInstanceArgument. It
+// stages the tools and runs until it is killed, which leaves its folder behind as a crash does.
 class OtherInstance
 {
 public:
     OtherInstance()
     {
-        int report[2];
-        int hold[2];
-        if (::pipe(report) != 0 || ::pipe(hold) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(report[0]);
-            ::close(hold[1]);
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-            stageTools();
-            const QByteArray dir = QFile::encodeName(stagingDir()) + '\n';
-            if (::write(report[1], dir.constData(), size_t(dir.size())) != dir.size())
-                ::_exit(1);
-            // Ends with the test process at the latest.
-            char byte;
-            while (::read(hold[0], &byte, 1) > 0) { }
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        ::close(hold[0]);
-        m_hold = hold[1];
-        QByteArray dir;
-        char byte;
-        while (::read(report[0], &byte, 1) == 1 && byte != '\n')
-            dir += byte;
-        ::close(report[0]);
-        m_dir = QFile::decodeName(dir);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(otherInstanceArgument) });
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) { }
+        m_dir = QString::fromUtf8(m_process.readLine()).trimmed();
     }
     ~OtherInstance() { kill(); }
     OtherInstance(const OtherInstance &) = delete;
@@ -57,23 +35,27 @@ public:
 
     void kill()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_hold >= 0) {
-            ::close(m_hold);
-            m_hold = -1;
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
         }
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_hold = -1;
+    QProcess m_process;
     QString m_dir;
 };
-#endif
+
+// The other instance's side: stages, says where, and runs until its input ends or it is killed.
+int runOtherInstance()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    stageTools();
+    std::fputs(qPrintable(stagingDir() + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) { }
+    return 0;
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -236,9 +218,6 @@ void TestStaging::unsafeFolderIsNotUsed()
 
 void TestStaging::abandonedFallbackFoldersAreRemoved()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the other instances are forked processes");
-#else
     // Both other instances stage into a fallback folder.
     QVERIFY(QDir().mkdir(orvaneDir()));
     QVERIFY(QFile::setPermissions(orvaneDir(),
@@ -264,7 +243,6 @@ void TestStaging::abandonedFallbackFoldersAreRemoved()
     QCOMPARE(fallbackFolders(), expected);
     QVERIFY(QFileInfo(running.dir() + QStringLiteral("/l2command.exe")).isExecutable());
     QCOMPARE(log.lines().size(), 1);
-#endif
 }
 
 void TestStaging::foldersNotOursAreLeft_data()
@@ -337,5 +315,13 @@ void TestStaging::noPrivateFolderStagesNothing()
     QVERIFY(QFileInfo::exists(m_temp->path() + QStringLiteral("/plcinit.exe")));
 }
 
-QTEST_GUILESS_MAIN(TestStaging)
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], otherInstanceArgument) == 0)
+        return runOtherInstance();
+    QCoreApplication application(argc, argv);
+    TestStaging test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestStaging.moc"

@@ -14,7 +14,7 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    // An information box with Yes and No and no default button; true only for Yes.
+    // An information box with Yes and No, no default button chosen by the program; true only for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     // An information box with one OK button, waited for.
     virtual void inform(QWidget *parent, const QString &text) = 0;
