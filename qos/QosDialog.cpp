@@ -42,7 +42,7 @@ void QosDialog::setDeviceList(const DeviceList &devices, DeviceList *qosList)
         entry->setData(addressRole, device.address);
         QListWidget *target = m_ui->listLow;
         for (int level = 0; level < qosLevelCount; ++level) {
-            if (holdsAddress(qosList[level], device.address)) {
+            if (qosList && holdsAddress(qosList[level], device.address)) {
                 target = priorityWidgets.at(level);
                 break;
             }
