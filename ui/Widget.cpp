@@ -7,14 +7,19 @@
 #include "discovery/Discovery.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
+#include "qos/PriorityOperation.h"
+#include "qos/QosDialog.h"
 #include "ui/BusyButton.h"
 #include "ui/DiagnosticReport.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
 
+#include <QDebug>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,6 +146,42 @@ void Widget::on_buttonPrev_clicked()
 void Widget::on_buttonNext_clicked()
 {
     pageTiles(+1);
+}
+
+void Widget::on_buttonQos_clicked()
+{
+    const Device local = m_ui->rootWidget->device();
+    QosLists qosList;
+    BusyButton busy(m_ui->buttonQos);
+    // Only a Broadcom local adapter keeps priorities; for the others the dialog changes nothing.
+    const bool broadcom = local.chipFamily == chipFamilyBroadcom;
+    if (broadcom)
+        brcmGetQos(local, qosList.data());
+    QosDialog dialog(this);
+    dialog.setDeviceList(m_deviceTab, qosList.data());
+    const int result = dialog.exec();
+    qDebug().noquote() << QStringLiteral("QoS dialog result: %1").arg(result);
+    if (result == QDialog::Accepted && broadcom)
+        brcmSetQos(local, qosList.data());
+}
+
+void Widget::brcmGetQos(Device device, DeviceList *qosList)
+{
+    const auto reading = readPriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device);
+    if (!reading)
+        return;
+    m_connectionData = reading->connectionData;
+    std::copy(reading->lists.cbegin(), reading->lists.cend(), qosList);
+}
+
+void Widget::brcmSetQos(Device device, DeviceList *qosList)
+{
+    const PriorityWriteOutcome outcome = writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address,
+        device, m_connectionData, { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] });
+    if (outcome.succeeded)
+        prompter().inform(this, outcome.message);
+    else
+        prompter().showReport(this, outcome.message);
 }
 
 // Moves the row by half the visible width, so consecutive views overlap by half a view.

@@ -25,6 +25,8 @@ public:
 
     const HostInterfaceList &interfaceTab() const { return m_interfaceTab; }
     const DeviceList &deviceTab() const { return m_deviceTab; }
+    // The local adapter's priority parameter as it was read last; empty until a read finds one.
+    const QString &connectionData() const { return m_connectionData; }
 
     // Where a scan takes the PC's interfaces from: the platform, unless a test hands in its own.
     using InterfaceSource = std::function<QList<PlatformInterface>()>;
@@ -47,14 +49,19 @@ private slots:
     void on_buttonDiag_clicked();
     void on_buttonPrev_clicked();
     void on_buttonNext_clicked();
+    void on_buttonQos_clicked();
 
 private:
     void showTiles();
     void pageTiles(int direction);
     void updatePageButtons();
+    // The priorities of a Broadcom local adapter; `qosList` points at three lists.
+    void brcmGetQos(Device device, DeviceList *qosList);
+    void brcmSetQos(Device device, DeviceList *qosList);
 
     std::unique_ptr<Ui::Widget> m_ui;
     HostInterfaceList m_interfaceTab;
     DeviceList m_deviceTab;
+    QString m_connectionData;
     InterfaceSource m_interfaceSource = platformInterfaces;
 };

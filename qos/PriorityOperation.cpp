@@ -1,0 +1,59 @@
+#include "qos/PriorityOperation.h"
+
+#include "app/ToolRunner.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+QString errorReport(const QString &body)
+{
+    return QStringLiteral("==== ERROR ====\n") + body;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PriorityOperation", text);
+}
+
+} // namespace
+
+std::optional<PriorityReading> readPriorities(
+    ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter)
+{
+    const ToolCall call = priorityReadCall(interfaceAddress, localAdapter.address);
+    const ToolResult result = runner.run(call);
+    if (!result.started())
+        qDebug().noquote() << notStartedLine(call);
+    return readPriorityParameter(result.output);
+}
+
+PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter,
+    const QString &connectionData, const QosLists &lists)
+{
+    PriorityWriteOutcome outcome;
+    const PriorityValue value = composePriorityValue(connectionData, lists);
+    switch (value.place) {
+    case PriorityPlace::NothingRead:
+        outcome.message = errorReport(tr("The priority parameter could not be read; nothing was written.\n"));
+        return outcome;
+    case PriorityPlace::NoFreePlace:
+        outcome.message
+            = errorReport(tr("The priority parameter has no free place for the priorities; nothing was written.\n"));
+        return outcome;
+    case PriorityPlace::Found:
+        break;
+    }
+
+    const ToolCall call = priorityWriteCall(interfaceAddress, value.value, localAdapter.address);
+    const ToolResult result = runner.run(call);
+    if (!result.started()) {
+        outcome.message = errorReport(notStartedLine(call) + QLatin1Char('\n'));
+        return outcome;
+    }
+    qDebug().noquote() << result.output;
+    outcome.succeeded = isPriorityWriteDone(result.output);
+    outcome.message = outcome.succeeded ? QStringLiteral("==== SUCCESS ====") : errorReport(result.output);
+    return outcome;
+}

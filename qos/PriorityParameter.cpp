@@ -1,0 +1,138 @@
+#include "qos/PriorityParameter.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString l2command = QStringLiteral("l2command.exe");
+const QString parameterName = QStringLiteral("connectionmgr_connection_data");
+const QString valuePrefix = QStringLiteral("Values (hex): 0x");
+const QString freeElement(priorityElementLength, QLatin1Char('f'));
+constexpr int readTimeoutMs = 30000;
+constexpr int writeTimeoutMs = 60000;
+
+// The codes of the three lists, in list order, at characters 4-5 of an element.
+const std::array<QString, qosLevelCount> priorityCodes {
+    QStringLiteral("38"),
+    QStringLiteral("58"),
+    QStringLiteral("78"),
+};
+
+// The adapter's address starts at character 18 of an element.
+constexpr int addressStart = 18;
+
+QString elementAt(const QString &text, int position)
+{
+    return text.mid(position, priorityElementLength);
+}
+
+bool isWritableAddress(const QString &hexDigits)
+{
+    static const QRegularExpression sixPairs(QStringLiteral("\\A[0-9A-Fa-f]{12}\\z"));
+    return sixPairs.match(hexDigits).hasMatch();
+}
+
+} // namespace
+
+bool isPriorityElement(const QString &element)
+{
+    static const QRegularExpression pattern(QStringLiteral("0034..000100ffffff............ffffffffffffffffffff"));
+    return pattern.match(element).hasMatch();
+}
+
+QString priorityElement(QosLevel level, const QString &address)
+{
+    return QStringLiteral("0034") + priorityCodes.at(level) + QStringLiteral("000100ffffff")
+        + QString(address).remove(QLatin1Char(':')) + QString(20, QLatin1Char('f'));
+}
+
+std::optional<PriorityReading> readPriorityParameter(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.startsWith(valuePrefix))
+            continue;
+        PriorityReading reading;
+        reading.connectionData = line.mid(valuePrefix.size()).trimmed();
+        reading.lists = priorityLists(reading.connectionData);
+        return reading;
+    }
+    return std::nullopt;
+}
+
+QosLists priorityLists(const QString &connectionData)
+{
+    QosLists lists;
+    for (int position = 0; position < connectionData.size(); position += priorityElementLength) {
+        const QString element = elementAt(connectionData, position);
+        if (!isPriorityElement(element))
+            continue;
+        QStringList pairs;
+        for (int pair = 0; pair < 6; ++pair)
+            pairs << element.mid(addressStart + 2 * pair, 2);
+        const auto code = std::find(priorityCodes.cbegin(), priorityCodes.cend(), element.mid(4, 2));
+        if (code != priorityCodes.cend())
+            lists[code - priorityCodes.cbegin()] << Device(pairs.join(QLatin1Char(':')), {}, {}, {}, {}, {}, {}, {});
+    }
+    return lists;
+}
+
+PriorityValue composePriorityValue(const QString &connectionData, const QosLists &lists)
+{
+    PriorityValue result;
+    if (connectionData.isEmpty())
+        return result;
+
+    QString kept;
+    int position = 0;
+    for (; position < connectionData.size(); position += priorityElementLength) {
+        const QString element = elementAt(connectionData, position);
+        if (isPriorityElement(element) || element == freeElement)
+            break;
+        kept += element;
+    }
+    if (position >= connectionData.size()) {
+        result.place = PriorityPlace::NoFreePlace;
+        return result;
+    }
+
+    QString elements;
+    for (int level = 0; level < qosLevelCount; ++level) {
+        for (const Device &device : lists.at(level)) {
+            if (isWritableAddress(QString(device.address).remove(QLatin1Char(':'))))
+                elements += priorityElement(QosLevel(level), device.address);
+        }
+    }
+    result.place = PriorityPlace::Found;
+    const QString written = QStringLiteral("0x") + kept + elements;
+    result.value = written.leftJustified(2 + priorityParameterLength, QLatin1Char('f'));
+    return result;
+}
+
+ToolCall priorityReadCall(const QString &interfaceAddress, const QString &deviceAddress)
+{
+    ToolCall call;
+    call.program = l2command;
+    call.arguments = QStringList { interfaceAddress, QStringLiteral("apfw_get_param"), parameterName,
+        QStringLiteral("-m"), deviceAddress };
+    call.timeoutMs = readTimeoutMs;
+    return call;
+}
+
+ToolCall priorityWriteCall(const QString &interfaceAddress, const QString &value, const QString &deviceAddress)
+{
+    ToolCall call;
+    call.program = l2command;
+    call.arguments = QStringList { interfaceAddress, QStringLiteral("set_param_array"), parameterName, value,
+        QStringLiteral("-m"), deviceAddress };
+    call.timeoutMs = writeTimeoutMs;
+    return call;
+}
+
+bool isPriorityWriteDone(const QString &output)
+{
+    return output.contains(QStringLiteral("[set_param_array_common] Done."))
+        && !output.contains(QStringLiteral("Error"));
+}

@@ -1,0 +1,277 @@
+#include "app/Staging.h"
+#include "discovery/HostInterfaces.h"
+#include "qos/QosDialog.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ModalAnswerer.h"
+#include "helpers/ScriptedPrompter.h"
+
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+// The QoS button of the real main window against the staged simulator. The simulated adapters are
+// cabled to the loopback interface, which every machine has, and the window sees only that one.
+class TestQosEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void moveToHighestAndReadAgain();
+    void qcaLocalAdapterRunsNoTool();
+    void failedReadThenOkWritesNothing();
+
+private:
+    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
+    QString storedConnectionData(const QString &mac) const;
+    // The tool calls since the last init(), each as "tool arguments...".
+    QStringList calls() const;
+    std::unique_ptr<Widget> scannedWindow();
+    // Clicks the hidden QoS button and lets `arrange` handle the dialog; false when no dialog came.
+    static bool clickQos(Widget &window, std::function<void(QosDialog &)> arrange);
+
+    QTemporaryDir m_dir;
+    QString m_callLogPath;
+    PlatformInterface m_cabled; // the loopback interface
+    std::unique_ptr<LogCapture> m_log;
+};
+
+namespace {
+
+const QString local = QStringLiteral("0a:50:4c:00:b0:01");
+const QString wifi = QStringLiteral("0a:50:4c:00:b0:02");
+const QString plc = QStringLiteral("0a:50:4c:00:b0:03");
+
+QString element(const QString &code, const QString &address)
+{
+    return "0034" + code + "000100ffffff" + QString(address).remove(':') + QString(20, 'f');
+}
+
+// Three connections of other kinds, then the Wi-Fi adapter under High.
+const QString others = QStringLiteral("00120000010000000000000000000000000000000000000000"
+                                      "002101010000640000000000000000000000000000ffffffff"
+                                      "00400000020000ffff0000000000000000ffffffffffffffff");
+const QString before = (others + element("58", wifi)).leftJustified(2600, 'f');
+
+QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
+{
+    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
+        { "firmwareDate", "Mar 01 2017" }, { "connectionData", before } };
+    if (!interface.isEmpty())
+        object.insert("interface", interface);
+    return object;
+}
+
+QStringList entries(const QosDialog &dialog, const QString &listName)
+{
+    const auto *list = dialog.findChild<QListWidget *>(listName);
+    QStringList addresses;
+    for (int row = 0; row < list->count(); ++row)
+        addresses << list->item(row)->data(16).toString();
+    return addresses;
+}
+
+void move(QosDialog &dialog, const QString &address, const QString &from, const QString &to)
+{
+    auto *source = dialog.findChild<QListWidget *>(from);
+    const int row = entries(dialog, from).indexOf(address);
+    if (row >= 0)
+        dialog.findChild<QListWidget *>(to)->addItem(source->takeItem(row));
+}
+
+void press(QosDialog &dialog, const char *button)
+{
+    dialog.findChild<QPushButton *>(button)->click();
+}
+
+} // namespace
+
+void TestQosEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_callLogPath = m_dir.filePath("calls.jsonl");
+    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
+    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
+    stageTools();
+    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+    for (const PlatformInterface &candidate : platformInterfaces()) {
+        if (candidate.hardwareAddress.trimmed().size() == 17) {
+            m_cabled = candidate;
+            break;
+        }
+    }
+    if (m_cabled.hardwareAddress.isEmpty())
+        QSKIP("no interface with a hardware address");
+}
+
+void TestQosEndToEnd::init()
+{
+    QFile::remove(m_callLogPath);
+    m_log = std::make_unique<LogCapture>();
+}
+
+void TestQosEndToEnd::cleanup()
+{
+    m_log.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestQosEndToEnd::cleanupTestCase()
+{
+    removeStagedTools();
+}
+
+void TestQosEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
+                   .toJson());
+}
+
+QString TestQosEndToEnd::storedConnectionData(const QString &mac) const
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray()) {
+        if (value.toObject().value("mac").toString().compare(mac, Qt::CaseInsensitive) == 0)
+            return value.toObject().value("connectionData").toString();
+    }
+    return QString();
+}
+
+QStringList TestQosEndToEnd::calls() const
+{
+    QStringList result;
+    QFile file(m_callLogPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.isEmpty())
+            continue;
+        QStringList call { entry.value("tool").toString() };
+        for (const QJsonValue &argument : entry.value("args").toArray())
+            call << argument.toString();
+        result << call.join(' ');
+    }
+    return result;
+}
+
+std::unique_ptr<Widget> TestQosEndToEnd::scannedWindow()
+{
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    const PlatformInterface cabled = m_cabled;
+    window->setInterfaceSource([&scans, cabled] {
+        ++scans;
+        return QList<PlatformInterface> { cabled };
+    });
+    window->show();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
+        return nullptr;
+    window->setInterfaceSource([cabled] { return QList<PlatformInterface> { cabled }; });
+    // Only what the QoS button does counts from here on.
+    QFile::remove(m_callLogPath);
+    return window;
+}
+
+bool TestQosEndToEnd::clickQos(Widget &window, std::function<void(QosDialog &)> arrange)
+{
+    ModalAnswerer answerer([&arrange](QWidget *modal) {
+        auto *dialog = qobject_cast<QosDialog *>(modal);
+        if (dialog)
+            arrange(*dialog);
+        if (modal->isVisible())
+            modal->close();
+    });
+    window.findChild<QToolButton *>("buttonQos")->click();
+    return answerer.answered();
+}
+
+void TestQosEndToEnd::moveToHighestAndReadAgain()
+{
+    const QString iface = m_cabled.hardwareAddress.trimmed();
+    writeNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610"),
+        adapter(plc, "qca plc", "PX-P500") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(window->deviceTab().size(), 3);
+    ScriptedPrompter prompts;
+
+    QVERIFY(clickQos(*window, [](QosDialog &dialog) {
+        QCOMPARE(entries(dialog, "listHigh"), QStringList { wifi });
+        QCOMPARE(entries(dialog, "listLow"), (QStringList { local, plc }));
+        move(dialog, plc, "listLow", "listHighest");
+        press(dialog, "buttonOK");
+    }));
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== SUCCESS ====" });
+    QCOMPARE(storedConnectionData(local), (others + element("58", wifi) + element("78", plc)).leftJustified(2600, 'f'));
+
+    QVERIFY(clickQos(*window, [](QosDialog &dialog) {
+        QCOMPARE(entries(dialog, "listHigh"), QStringList { wifi });
+        QCOMPARE(entries(dialog, "listHighest"), QStringList { plc });
+        QCOMPARE(entries(dialog, "listLow"), QStringList { local });
+        press(dialog, "buttonCancel");
+    }));
+    const QString read = "l2command " + iface + " apfw_get_param connectionmgr_connection_data -m " + local;
+    const QStringList log = calls();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0), read);
+    QVERIFY(log.at(1).startsWith("l2command " + iface + " set_param_array connectionmgr_connection_data 0x"));
+    QVERIFY(log.at(1).endsWith(" -m " + local));
+    QCOMPARE(log.at(2), read);
+    QCOMPARE(prompts.prompts().size(), 1);
+}
+
+void TestQosEndToEnd::qcaLocalAdapterRunsNoTool()
+{
+    const QString iface = m_cabled.hardwareAddress.trimmed();
+    writeNetwork({ adapter(local, "qca plc", "PX-P500", iface), adapter(plc, "qca plc", "PX-P520") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(window->deviceTab().size(), 2);
+    ScriptedPrompter prompts;
+    QVERIFY(clickQos(*window, [](QosDialog &dialog) {
+        QCOMPARE(entries(dialog, "listLow").size(), 2);
+        move(dialog, plc, "listLow", "listHighest");
+        press(dialog, "buttonOK");
+    }));
+    QCOMPARE(calls(), QStringList());
+    QVERIFY(prompts.prompts().isEmpty());
+}
+
+void TestQosEndToEnd::failedReadThenOkWritesNothing()
+{
+    const QString iface = m_cabled.hardwareAddress.trimmed();
+    writeNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610") },
+        { QJsonObject { { "tool", "l2command" }, { "command", "apfw_get_param" }, { "skipCommand", true },
+            { "output", "[apfw_get_param] Error: no answer from the adapter\n" }, { "exitCode", 1 } } });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    ScriptedPrompter prompts;
+    QVERIFY(clickQos(*window, [](QosDialog &dialog) {
+        QCOMPARE(entries(dialog, "listLow"), (QStringList { local, wifi }));
+        move(dialog, wifi, "listLow", "listHighest");
+        press(dialog, "buttonOK");
+    }));
+    QCOMPARE(
+        calls(), QStringList { "l2command " + iface + " apfw_get_param connectionmgr_connection_data -m " + local });
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "==== ERROR ====\nThe priority parameter could not be read; nothing was written.\n" });
+    QCOMPARE(storedConnectionData(local), before);
+}
+
+QTEST_MAIN(TestQosEndToEnd)
+#include "TestQosEndToEnd.moc"
