@@ -45,4 +45,9 @@ done
 # the 256 px image is stored PNG-compressed (-r), as Windows expects for that size
 icotool -c -o orvane-icon.ico "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" -r "$tmp/icon-256.png"
 
-echo "rendered into $(pwd)"
+# the desktop's icon theme (hicolor), installed beside the SVG source
+for s in 16 24 32 48 64 128 256; do
+    rsvg-convert -w "$s" -h "$s" -o "../linux/icons/orvane-plc-utility-$s.png" "$SRC/orvane-icon.svg"
+done
+
+echo "rendered into $(pwd) and ../linux/icons"
