@@ -214,6 +214,10 @@ void TestPriorityParameter::writeDone_data()
         << false;
     QTest::newRow("error only") << "[set_param_array_common] Error: no answer\n" << false;
     QTest::newRow("lower-case done") << "[set_param_array_common] done.\n" << false;
+    QTest::newRow("another tool's done") << "[set_param_array] Done.\n" << false;
+    QTest::newRow("lower-case error is no error")
+        << "[set_param_array_common] error count 0\n[set_param_array_common] Done.\n"
+        << true;
     QTest::newRow("empty") << QString() << false;
 }
 

@@ -17,7 +17,8 @@
 #include <QToolButton>
 
 // The QoS button of the real main window against the staged simulator. The simulated adapters are
-// cabled to the loopback interface, which every machine has, and the window sees only that one.
+// cabled to the first interface of the machine that has a hardware address (loopback on Linux), and
+// the window sees only that one, so no network namespace is needed.
 class TestQosEndToEnd : public QObject
 {
     Q_OBJECT
