@@ -48,7 +48,8 @@ QList<UnkeyedDevice> lockNetwork(ToolRunner &runner, const DeviceList &devices, 
     int local = -1;
     for (int i = 0; i < devices.size(); ++i) {
         const Device &device = devices.at(i);
-        if (device.address == localAddress) {
+        // An empty local tile names no local device.
+        if (!localAddress.isEmpty() && device.address == localAddress) {
             if (local < 0)
                 local = i;
             continue;
@@ -59,9 +60,11 @@ QList<UnkeyedDevice> lockNetwork(ToolRunner &runner, const DeviceList &devices, 
             calls << *call;
         }
     }
-    const QList<ToolResult> results = runner.runTogether(calls);
-    for (int i = 0; i < results.size(); ++i)
-        collect(started.at(i), calls.at(i), results.at(i), unkeyed);
+    if (!calls.isEmpty()) {
+        const QList<ToolResult> results = runner.runTogether(calls);
+        for (int i = 0; i < results.size(); ++i)
+            collect(started.at(i), calls.at(i), results.at(i), unkeyed);
+    }
 
     if (local < 0)
         return unkeyed;
