@@ -24,6 +24,8 @@ public:
 private slots:
     void on_buttonEditDeviceName_clicked();
     void on_buttonAdvanceConfig_clicked();
+    void on_buttonChangeEncryptionKey_clicked();
+    void on_buttonSimpleConnect_clicked();
 
 private:
     std::unique_ptr<Ui::ConfigureDialog> m_ui;
