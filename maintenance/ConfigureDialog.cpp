@@ -4,8 +4,10 @@
 
 #include "app/Settings.h"
 #include "discovery/Hfid.h"
+#include "maintenance/DeviceMaintenance.h"
 #include "maintenance/DeviceNaming.h"
 #include "maintenance/WebPage.h"
+#include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
 
@@ -32,6 +34,18 @@ ConfigureDialog::ConfigureDialog(QWidget *tile)
 }
 
 ConfigureDialog::~ConfigureDialog() = default;
+
+void ConfigureDialog::on_buttonFactoryReset_clicked()
+{
+    if (prompter().askYesNo(this, tr("Do you want to reset all settings to the factory defaults?")))
+        DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).resetToFactoryDefaults();
+}
+
+void ConfigureDialog::on_buttonFirmwareUpgrade_clicked()
+{
+    BusyButton busy(m_ui->buttonFirmwareUpgrade);
+    DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).upgradeFirmware();
+}
 
 void ConfigureDialog::on_buttonEditDeviceName_clicked()
 {

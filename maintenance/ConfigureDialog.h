@@ -22,6 +22,8 @@ public:
     ~ConfigureDialog() override;
 
 private slots:
+    void on_buttonFactoryReset_clicked();
+    void on_buttonFirmwareUpgrade_clicked();
     void on_buttonEditDeviceName_clicked();
     void on_buttonAdvanceConfig_clicked();
 
