@@ -66,8 +66,8 @@ protected:
     {
         if (m_asking)
             return false;
-        // The window system's close request reaches the QWindow before its widget.
-        if (event->type() == QEvent::Close && event->spontaneous() && watched->isWindowType()) {
+        // Only the window system closes spontaneously: first the QWindow, then its widget.
+        if (event->type() == QEvent::Close && event->spontaneous()) {
             event->ignore();
             if (m_onCloseRequest) {
                 m_asking = true;

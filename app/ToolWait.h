@@ -13,7 +13,7 @@ class QProcess;
 class KeepPainting
 {
 public:
-    using CloseRequest = std::function<void(QObject *window)>; // the QWindow asked to close
+    using CloseRequest = std::function<void(QObject *window)>; // the QWindow or window widget asked to close
 
     explicit KeepPainting(CloseRequest onCloseRequest = {});
     ~KeepPainting();

@@ -49,7 +49,7 @@ FirmwareProgress::~FirmwareProgress()
     // The closes the user asked for during the upgrade, now that it has ended.
     for (const QPointer<QObject> &window : m_windowsToClose) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (window && widget->windowHandle() == window)
+            if (window && (widget == window || widget->windowHandle() == window))
                 QTimer::singleShot(0, widget, &QWidget::close);
         }
     }
