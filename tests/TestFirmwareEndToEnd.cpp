@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
@@ -384,6 +385,14 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     QTimer::singleShot(2300, [&] {
         if (auto *label = dialog->findChild<QLabel *>("labelFirmwareStep"))
             shown = label->text();
+        // docs/take-progress-screenshot.sh runs this test on a real display for the README's picture.
+        const QString screenshot = qEnvironmentVariable("ORVANE_PROGRESS_SCREENSHOT");
+        if (!screenshot.isEmpty()) {
+            const QRect area = window->frameGeometry().united(dialog->frameGeometry());
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(screenshot);
+        }
     });
     dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
 
