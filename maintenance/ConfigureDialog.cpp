@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/ToolRunner.h"
 #include "discovery/Hfid.h"
+#include "maintenance/DeviceMaintenance.h"
 #include "maintenance/DeviceNaming.h"
 #include "maintenance/WebPage.h"
 #include "security/KeyChange.h"
@@ -49,6 +50,18 @@ ConfigureDialog::ConfigureDialog(QWidget *tile)
 }
 
 ConfigureDialog::~ConfigureDialog() = default;
+
+void ConfigureDialog::on_buttonFactoryReset_clicked()
+{
+    if (prompter().askYesNo(this, tr("Do you want to reset all settings to the factory defaults?")))
+        DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).resetToFactoryDefaults();
+}
+
+void ConfigureDialog::on_buttonFirmwareUpgrade_clicked()
+{
+    BusyButton busy(m_ui->buttonFirmwareUpgrade);
+    DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).upgradeFirmware();
+}
 
 void ConfigureDialog::on_buttonEditDeviceName_clicked()
 {

@@ -22,10 +22,12 @@ public:
     ~ConfigureDialog() override;
 
 private slots:
+    void on_buttonFactoryReset_clicked();
+    void on_buttonFirmwareUpgrade_clicked();
     void on_buttonEditDeviceName_clicked();
-    void on_buttonAdvanceConfig_clicked();
     void on_buttonChangeEncryptionKey_clicked();
     void on_buttonSimpleConnect_clicked();
+    void on_buttonAdvanceConfig_clicked();
 
 private:
     std::unique_ptr<Ui::ConfigureDialog> m_ui;
