@@ -10,6 +10,8 @@ namespace {
 const QString firmwareDirectoryKey = QStringLiteral("firmwareDirectory");
 const QString webPageHostPrefixKey = QStringLiteral("webPageHostPrefix");
 const QString defaultWebPageHostPrefix = QStringLiteral("orvane");
+const QString archivePasswordKey = QStringLiteral("archivePassword");
+const QString defaultArchivePassword = QStringLiteral("k.7qzr2");
 
 QSettings openSettings()
 {
@@ -42,4 +44,9 @@ void setFirmwareDirectory(const QString &filePath)
 QString webPageHostPrefix()
 {
     return openSettings().value(webPageHostPrefixKey, defaultWebPageHostPrefix).toString();
+}
+
+QString archivePassword()
+{
+    return openSettings().value(archivePasswordKey, defaultArchivePassword).toString();
 }

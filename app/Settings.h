@@ -17,3 +17,6 @@ void setFirmwareDirectory(const QString &filePath);
 
 // The first part of a Wi-Fi model's host name on the local network; its address's last two bytes follow.
 QString webPageHostPrefix();
+
+// The password of firmware release archives. A secret: never logged.
+QString archivePassword();

@@ -1,6 +1,7 @@
 #include "app/ToolProcess.h"
 
 #include "app/Staging.h"
+#include "app/ToolWait.h"
 
 #include <QDebug>
 #include <QProcess>
@@ -94,7 +95,7 @@ ToolResult ToolProcess::finish()
     if (!m_process || m_skipped)
         return result;
     // A time-out and a normal end both answer with what was printed so far; the status tells them apart.
-    m_process->waitForFinished(m_timeoutMs);
+    waitForTool(*m_process, m_timeoutMs);
     result.output = decodeToolOutput(m_process->readAllStandardOutput());
     if (m_process->state() != QProcess::NotRunning)
         result.status = ToolStatus::TimedOut;

@@ -3,13 +3,31 @@
 #include "ui_ConfigureDialog.h"
 
 #include "app/Settings.h"
+#include "app/ToolRunner.h"
 #include "discovery/Hfid.h"
+#include "maintenance/DeviceMaintenance.h"
 #include "maintenance/DeviceNaming.h"
 #include "maintenance/WebPage.h"
+#include "security/KeyChange.h"
+#include "security/SimpleConnect.h"
+#include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
+#include "ui/Widget.h"
 
 #include <QDesktopServices>
+
+namespace {
+
+// The address of the PC interface the tools go through: the main window's linked one, empty when the
+// tile is not in a main window or nothing is linked.
+QString linkedInterfaceAddress(const QWidget *tile)
+{
+    const auto *window = qobject_cast<const Widget *>(tile->window());
+    return window ? pickLinkedInterface(window->interfaceTab()).address : QString();
+}
+
+} // namespace
 
 ConfigureDialog::ConfigureDialog(QWidget *tile)
     : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -33,6 +51,18 @@ ConfigureDialog::ConfigureDialog(QWidget *tile)
 
 ConfigureDialog::~ConfigureDialog() = default;
 
+void ConfigureDialog::on_buttonFactoryReset_clicked()
+{
+    if (prompter().askYesNo(this, tr("Do you want to reset all settings to the factory defaults?")))
+        DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).resetToFactoryDefaults();
+}
+
+void ConfigureDialog::on_buttonFirmwareUpgrade_clicked()
+{
+    BusyButton busy(m_ui->buttonFirmwareUpgrade);
+    DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).upgradeFirmware();
+}
+
 void ConfigureDialog::on_buttonEditDeviceName_clicked()
 {
     const Device device = m_tile->device();
@@ -51,4 +81,30 @@ void ConfigureDialog::on_buttonEditDeviceName_clicked()
 void ConfigureDialog::on_buttonAdvanceConfig_clicked()
 {
     QDesktopServices::openUrl(webPageUrl(m_tile->device().address, webPageHostPrefix()));
+}
+
+void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
+{
+    const Device device = m_tile->device();
+    BusyButton busy(m_ui->buttonChangeEncryptionKey);
+    const QString password = prompter().askPassword(this, tr("Enter Password"));
+    if (password.isEmpty())
+        return;
+    const KeyChangeOutcome outcome
+        = changeNetworkKey(toolRunner(), device, linkedInterfaceAddress(parentWidget()), password);
+    if (outcome.succeeded)
+        prompter().inform(this, outcome.text);
+    else
+        prompter().showReport(this, outcome.text);
+}
+
+void ConfigureDialog::on_buttonSimpleConnect_clicked()
+{
+    if (!prompter().askYesNo(this, tr("Simple Connect helps you add additional devices to your network easily.")))
+        return;
+    const Device device = m_tile->device();
+    BusyButton busy(m_ui->buttonSimpleConnect);
+    const QString words = simpleConnect(toolRunner(), linkedInterfaceAddress(parentWidget()), device.address);
+    busy.restore();
+    prompter().showReport(this, words);
 }

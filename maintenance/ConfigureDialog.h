@@ -22,7 +22,11 @@ public:
     ~ConfigureDialog() override;
 
 private slots:
+    void on_buttonFactoryReset_clicked();
+    void on_buttonFirmwareUpgrade_clicked();
     void on_buttonEditDeviceName_clicked();
+    void on_buttonChangeEncryptionKey_clicked();
+    void on_buttonSimpleConnect_clicked();
     void on_buttonAdvanceConfig_clicked();
 
 private:

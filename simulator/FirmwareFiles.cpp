@@ -88,17 +88,22 @@ bool FirmwareFile::read(const QString &path, Kind kind, FirmwareFile *file, QStr
     return true;
 }
 
-bool FirmwareFile::write(const QString &path, QString *error) const
+QByteArray FirmwareFile::bytes() const
 {
     QString text = magic(m_kind) + QLatin1Char('\n');
     for (const auto &field : m_fields)
         text += field.first + QLatin1Char('=') + field.second + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+bool FirmwareFile::write(const QString &path, QString *error) const
+{
     QSaveFile output(path);
     if (!output.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
-    output.write(text.toUtf8());
+    output.write(bytes());
     if (!output.commit()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;

@@ -26,6 +26,7 @@ public:
     // Fails with a message when the file is missing, of another kind or lacks a required key.
     static bool read(const QString &path, Kind kind, FirmwareFile *file, QString *error);
     bool write(const QString &path, QString *error) const;
+    QByteArray bytes() const;
 
 private:
     Kind m_kind;

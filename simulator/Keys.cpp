@@ -3,6 +3,7 @@
 #include "Formats.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 
 namespace {
 
@@ -26,7 +27,14 @@ QByteArray pbkdf1Sha256(const QByteArray &password, const QByteArray &salt, int 
 
 QByteArray networkMembershipKey(const QString &networkPassword)
 {
-    return pbkdf1Sha256(networkPassword.toUtf8(), salt('\x86'), keyIterations, keyLength);
+    // A run compares the keys of every adapter, and most adapters share a password: derive each once.
+    static QHash<QString, QByteArray> derived;
+    const auto found = derived.constFind(networkPassword);
+    if (found != derived.cend())
+        return *found;
+    const QByteArray key = pbkdf1Sha256(networkPassword.toUtf8(), salt('\x86'), keyIterations, keyLength);
+    derived.insert(networkPassword, key);
+    return key;
 }
 
 QByteArray deviceAccessKey(const QString &devicePassword)

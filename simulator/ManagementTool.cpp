@@ -6,9 +6,11 @@
 #include "Keys.h"
 #include "PcInterfaces.h"
 #include "StateFile.h"
+#include "ZipWriter.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -87,59 +89,134 @@ QString nextFirmware(const QString &firmware)
         + QStringLiteral("b01");
 }
 
+// Releases come as archives protected with this password, the program's default.
+const QByteArray releasePassword = QByteArrayLiteral("k.7qzr2");
+const QString releaseDate = QStringLiteral("Jan 15 2019");
+
+using ArchiveFiles = QList<QPair<QString, QByteArray>>;
+
+// A release carries a variant for each of these regions, and for the adapter's own.
+QStringList releaseRegions(const Adapter &adapter)
+{
+    QStringList regions { QStringLiteral("US"), QStringLiteral("EU"), QStringLiteral("CE") };
+    if (!regions.contains(adapter.region))
+        regions << adapter.region;
+    return regions;
+}
+
+QByteArray broadcomImage(const Adapter &adapter, const QString &firmware, const QString &region)
+{
+    FirmwareFile image(FirmwareFile::Image);
+    image.setValue(QStringLiteral("model"), adapter.model);
+    image.setValue(QStringLiteral("firmware"), firmware);
+    image.setValue(QStringLiteral("date"), releaseDate);
+    image.setValue(QStringLiteral("region"), region);
+    return image.bytes();
+}
+
+// A Broadcom release: the image for the adapter's region as a file, and two archives, one for each
+// layout of their index: a count and the image of every region, or a name, a count and one image.
+bool writeBroadcomRelease(
+    const Adapter &adapter, const QString &firmware, const QDir &dir, QStringList *written, QString *problem)
+{
+    const QString digits = QString(firmware).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(3);
+    const QString base = adapter.model + QStringLiteral("_FW") + digits;
+    const auto imageName = [&](const QString &region) { return base + region + QStringLiteral("_20190115.ggl"); };
+
+    const QString image = dir.filePath(imageName(adapter.region));
+    QSaveFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(broadcomImage(adapter, firmware, adapter.region)) < 0
+        || !file.commit()) {
+        *problem = QStringLiteral("cannot write %1").arg(image);
+        return false;
+    }
+    *written << image;
+
+    ArchiveFiles everyRegion;
+    QStringList names;
+    for (const QString &region : releaseRegions(adapter)) {
+        names << imageName(region);
+        everyRegion << qMakePair(imageName(region), broadcomImage(adapter, firmware, region));
+    }
+    everyRegion.prepend(qMakePair(QStringLiteral("nlist"),
+        (QString::number(names.size()) + QLatin1Char('\n') + names.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+            .toUtf8()));
+    const QString countFirst = dir.filePath(base + QStringLiteral("_20190115_count-first.zip"));
+    if (!writeZipArchive(countFirst, everyRegion, releasePassword, problem))
+        return false;
+    *written << countFirst;
+
+    const ArchiveFiles oneImage {
+        qMakePair(QStringLiteral("nlist"),
+            QStringLiteral("%1\n1\n%2\n").arg(adapter.model, imageName(adapter.region)).toUtf8()),
+        qMakePair(imageName(adapter.region), broadcomImage(adapter, firmware, adapter.region))
+    };
+    const QString nameFirst = dir.filePath(base + adapter.region + QStringLiteral("_20190115_name-first.zip"));
+    if (!writeZipArchive(nameFirst, oneImage, releasePassword, problem))
+        return false;
+    *written << nameFirst;
+    return true;
+}
+
+// A Qualcomm Atheros release: one archive with the firmware (NVM), a PIB for each product variant,
+// named so that its key matches the factory user HFID, and the index "nlist". The PIBs' address and
+// access key are zeros until modpib fills them in.
+bool writeQcaRelease(
+    const Adapter &adapter, const QString &firmware, const QDir &dir, QStringList *written, QString *problem)
+{
+    FirmwareFile nvm(FirmwareFile::Nvm);
+    nvm.setValue(QStringLiteral("model"), adapter.model);
+    nvm.setValue(QStringLiteral("firmware"), firmware);
+    nvm.setValue(QStringLiteral("date"), releaseDate);
+    const QString nvmName = adapter.model + QStringLiteral(".nvm");
+    ArchiveFiles files { qMakePair(nvmName, nvm.bytes()) };
+    QStringList pibNames;
+    for (const QString &region : releaseRegions(adapter)) {
+        const QString userHfid = factoryUserHfid(adapter.family, adapter.model, region);
+        FirmwareFile pib(FirmwareFile::Pib);
+        pib.setValue(QStringLiteral("model"), adapter.model);
+        pib.setValue(QStringLiteral("region"), region);
+        pib.setValue(QStringLiteral("mac"), QStringLiteral("00:00:00:00:00:00"));
+        pib.setValue(QStringLiteral("dak"), keyText(QByteArray(16, '\0')));
+        pib.setValue(QStringLiteral("nmk"), keyText(networkMembershipKey(factoryNetworkPassword())));
+        pib.setValue(QStringLiteral("userHfid"), userHfid);
+        pibNames << QString(userHfid).remove(QRegularExpression(QStringLiteral("_AV$"))) + QStringLiteral(".pib");
+        files << qMakePair(pibNames.last(), pib.bytes());
+    }
+    files.prepend(qMakePair(QStringLiteral("nlist"),
+        QStringLiteral("%1\n%2\n%3\n")
+            .arg(nvmName)
+            .arg(pibNames.size())
+            .arg(pibNames.join(QLatin1Char('\n')))
+            .toUtf8()));
+    const QString digits = QString(firmware).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(3);
+    const QString archive
+        = dir.filePath(adapter.model + QStringLiteral("_FW") + digits + QStringLiteral("_20190115.zip"));
+    if (!writeZipArchive(archive, files, releasePassword, problem))
+        return false;
+    *written << archive;
+    return true;
+}
+
 ToolOutcome writeFirmware(const Network &network, const QString &folder)
 {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         return failure(QStringLiteral("cannot create %1").arg(folder));
-    const QString date = QStringLiteral("Jan 15 2019");
     QStringList done;
-    QString out;
+    QStringList written;
     QString problem;
     for (const Adapter &adapter : network.adapters) {
         if (done.contains(adapter.model + adapter.family))
             continue;
         done << adapter.model + adapter.family;
         const QString firmware = nextFirmware(adapter.firmware);
-        if (adapter.isBroadcom()) {
-            FirmwareFile image(FirmwareFile::Image);
-            image.setValue(QStringLiteral("model"), adapter.model);
-            image.setValue(QStringLiteral("firmware"), firmware);
-            image.setValue(QStringLiteral("date"), date);
-            image.setValue(QStringLiteral("region"), adapter.region);
-            const QString name = QStringLiteral("%1_FW%2%3_20190115.ggl")
-                                     .arg(adapter.model, QString(firmware).remove(QRegularExpression("[^0-9]")).left(3),
-                                         adapter.region);
-            if (!image.write(dir.filePath(name), &problem))
-                return failure(problem);
-            out += dir.filePath(name) + QLatin1Char('\n');
-            continue;
-        }
-        // A release folder: what the archive holds once unpacked.
-        QDir release(dir.filePath(adapter.model));
-        release.mkpath(QStringLiteral("."));
-        FirmwareFile nvm(FirmwareFile::Nvm);
-        nvm.setValue(QStringLiteral("model"), adapter.model);
-        nvm.setValue(QStringLiteral("firmware"), firmware);
-        nvm.setValue(QStringLiteral("date"), date);
-        FirmwareFile pib(FirmwareFile::Pib);
-        pib.setValue(QStringLiteral("model"), adapter.model);
-        pib.setValue(QStringLiteral("region"), adapter.region);
-        pib.setValue(QStringLiteral("mac"), QStringLiteral("00:00:00:00:00:00"));
-        pib.setValue(QStringLiteral("dak"), keyText(QByteArray(16, '\0')));
-        pib.setValue(QStringLiteral("nmk"), keyText(networkMembershipKey(factoryNetworkPassword())));
-        pib.setValue(QStringLiteral("userHfid"), adapter.factoryUserHfid);
-        const QString nvmName = adapter.model + QStringLiteral(".nvm");
-        const QString pibName = QString(adapter.factoryUserHfid).remove(QRegularExpression("_AV$")) + ".pib";
-        if (!nvm.write(release.filePath(nvmName), &problem) || !pib.write(release.filePath(pibName), &problem))
+        const bool ok = adapter.isBroadcom() ? writeBroadcomRelease(adapter, firmware, dir, &written, &problem)
+                                             : writeQcaRelease(adapter, firmware, dir, &written, &problem);
+        if (!ok)
             return failure(problem);
-        QFile list(release.filePath(QStringLiteral("nlist")));
-        if (!list.open(QIODevice::WriteOnly))
-            return failure(QStringLiteral("cannot write %1").arg(list.fileName()));
-        list.write(QStringLiteral("%1\n1\n%2\n").arg(nvmName, pibName).toUtf8());
-        out += release.path() + QLatin1Char('\n');
     }
-    return text(out);
+    return text(written.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "discovery/Hfid.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestSimulatorQca : public QObject
@@ -62,14 +63,27 @@ void TestSimulatorQca::cableQcaAdapter() const
 
 QStringList TestSimulatorQca::prepareRelease(const QString &mac) const
 {
+    // The release is a password-protected archive, as real ones are; Info-ZIP's unzip opens it.
     const QString folder = bed->filePath(QStringLiteral("release"));
+    const QString unpacked = bed->filePath(QStringLiteral("unpacked"));
     run(QStringLiteral("plcsim"), { "firmware", folder });
-    QFile list(folder + QStringLiteral("/PX-P500/nlist"));
+    QDir().mkpath(unpacked);
+    ToolCall unzip;
+    unzip.program = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    unzip.arguments = QStringList { "-P", "k.7qzr2", folder + QStringLiteral("/PX-P500_FW105_20190115.zip") };
+    unzip.workingDirectory = unpacked;
+    if (unzip.program.isEmpty() || runTool(unzip).exitCode != 0)
+        return {};
+    QFile list(unpacked + QStringLiteral("/nlist"));
     if (!list.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'));
-    const QString nvm = folder + QStringLiteral("/PX-P500/") + lines.value(0).trimmed();
-    const QString pib = folder + QStringLiteral("/PX-P500/") + lines.value(2).trimmed();
+    // One PIB per region; the adapter's is the EU one.
+    const QStringList pibs = lines.mid(2).filter(QStringLiteral("_PIBv01EU"));
+    if (pibs.size() != 1)
+        return {};
+    const QString nvm = unpacked + QLatin1Char('/') + lines.value(0).trimmed();
+    const QString pib = unpacked + QLatin1Char('/') + pibs.first().trimmed();
     const QString dpw = run(QStringLiteral("mac2pw"), { "-q", QString(mac).remove(':') }).trimmed();
     const QString dak = run(QStringLiteral("hpavkey"), { "-D", dpw }).trimmed();
     run(QStringLiteral("modpib"), { "-M", mac, pib });

@@ -1,5 +1,6 @@
 #include "app/Staging.h"
 #include "app/ToolProcess.h"
+#include "app/ToolWait.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/TemporaryDirectory.h"
@@ -31,6 +32,7 @@ private slots:
     void togetherRunsConcurrentlyAndKeepsOrder();
     void oneProcessObjectRunsSeveralCalls();
     void bareNameIsAStagedTool();
+    void keepPaintingWaitsInTheEventLoop();
 
 private:
     static ToolCall child(const QStringList &arguments, int timeoutMs = 30000)
@@ -220,6 +222,36 @@ void TestToolRunner::bareNameIsAStagedTool()
     QCOMPARE(resolveToolProgram("plcinit.exe"), stagingDir() + "/plcinit.exe");
     QCOMPARE(resolveToolProgram("./unzip.exe"), QStringLiteral("./unzip.exe"));
     QCOMPARE(resolveToolProgram("/usr/bin/unzip"), QStringLiteral("/usr/bin/unzip"));
+}
+
+// A firmware write waits with the event loop running: timers fire meanwhile, and the call ends as a
+// blocking wait would have ended it.
+void TestToolRunner::keepPaintingWaitsInTheEventLoop()
+{
+    KeepPainting keepPainting;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult hung = runTool(child({ "hang" }, 1000));
+    QCOMPARE(int(hung.status), int(ToolStatus::TimedOut));
+    QVERIFY(hung.output.startsWith("started "));
+    QVERIFY(clock.elapsed() >= 1000 && clock.elapsed() < 5000);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+
+    const ToolResult printed = runTool(child({ "print", "x", "3" }));
+    QCOMPARE(printed.output, QStringLiteral("x"));
+    QCOMPARE(printed.exitCode, 3);
+    ToolCall missing = child({});
+    missing.program = QStringLiteral("/nonexistent/tool");
+    QCOMPARE(int(runTool(missing).status), int(ToolStatus::NotStarted));
+
+    ticks = 0;
+    pauseFor(300);
+    QVERIFY(ticks >= 3);
 }
 
 QTEST_GUILESS_MAIN(TestToolRunner)

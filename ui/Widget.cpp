@@ -9,6 +9,8 @@
 #include "discovery/TilePlan.h"
 #include "qos/PriorityOperation.h"
 #include "qos/QosDialog.h"
+#include "security/AutoLock.h"
+#include "security/NetworkPassword.h"
 #include "ui/BusyButton.h"
 #include "ui/DiagnosticReport.h"
 #include "ui/Prompter.h"
@@ -136,6 +138,23 @@ void Widget::on_buttonDiag_clicked()
 {
     const DiagnosticFacts facts = diagnosticFacts(m_interfaceTab, m_deviceTab, m_ui->rootWidget->device());
     prompter().showReport(this, diagnosticReport(facts));
+}
+
+void Widget::on_buttonAutoLock_clicked()
+{
+    if (prompter().askYesNo(this,
+            tr("Auto lock secures your entire Powerline network by randomly generating an encryption key and "
+               "applying it to all of your Powerline devices automatically")))
+        autoLock();
+}
+
+void Widget::autoLock()
+{
+    BusyButton busy(m_ui->buttonAutoLock);
+    const QList<UnkeyedDevice> unkeyed = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
+        pickLinkedInterface(m_interfaceTab).address, randomNetworkPassword());
+    busy.restore();
+    prompter().inform(this, autoLockDoneText(unkeyed));
 }
 
 void Widget::on_buttonPrev_clicked()

@@ -40,6 +40,8 @@ public slots:
     void brcmScanDevice();
     void qcaDeviceRate();
     void brcmDeviceRate();
+    // One new random network password for every adapter of the last scan, the local one last.
+    void autoLock();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,6 +49,7 @@ protected:
 private slots:
     void on_buttonRefresh_clicked();
     void on_buttonDiag_clicked();
+    void on_buttonAutoLock_clicked();
     void on_buttonPrev_clicked();
     void on_buttonNext_clicked();
     void on_buttonQos_clicked();

@@ -1,0 +1,153 @@
+#include "app/ToolWait.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+KeepPainting *innermost = nullptr;
+int pauseLimit = -1;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Installed on the application for the length of one wait.
+class InputDropper : public QObject
+{
+public:
+    explicit InputDropper(const KeepPainting &keepPainting)
+        : m_onCloseRequest(keepPainting.m_onCloseRequest)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputDropper() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_asking)
+            return false;
+        // Only the window system closes spontaneously: first the QWindow, then its widget.
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            if (m_onCloseRequest) {
+                m_asking = true;
+                m_onCloseRequest(watched);
+                m_asking = false;
+            }
+            return true;
+        }
+        return isUserInput(event->type());
+    }
+
+private:
+    const KeepPainting::CloseRequest &m_onCloseRequest;
+    bool m_asking = false;
+};
+
+namespace {
+
+void runDroppingInput(QEventLoop &loop)
+{
+    InputDropper dropper(*innermost);
+    loop.exec();
+}
+
+bool keepsPainting()
+{
+    return innermost && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+KeepPainting::KeepPainting(CloseRequest onCloseRequest)
+    : m_outer(innermost)
+    , m_onCloseRequest(std::move(onCloseRequest))
+{
+    innermost = this;
+}
+
+KeepPainting::~KeepPainting()
+{
+    innermost = m_outer;
+}
+
+bool KeepPainting::active()
+{
+    return innermost != nullptr;
+}
+
+void waitForTool(QProcess &process, int timeoutMs)
+{
+    if (!keepsPainting()) {
+        process.waitForFinished(timeoutMs);
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
+        if (process.state() == QProcess::NotRunning)
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        runDroppingInput(loop);
+}
+
+void pauseFor(int ms)
+{
+    if (pauseLimit >= 0)
+        ms = std::min(ms, pauseLimit);
+    if (!keepsPainting()) {
+        QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    runDroppingInput(loop);
+}
+
+void setPauseLimitForTests(int ms)
+{
+    pauseLimit = ms;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QProcess;
+
+// A firmware write takes minutes. While a KeepPainting lives, waits for tools and pauses run the event
+// loop instead of blocking the thread: windows repaint and timers fire, but user input is dropped, so
+// nothing else can start and the operation's calls keep their order. A request to close a window
+// during such a wait is not carried out; it is handed to `onCloseRequest` (the user may be asked
+// there: input reaches the question while it is open).
+class KeepPainting
+{
+public:
+    using CloseRequest = std::function<void(QObject *window)>; // the QWindow or window widget asked to close
+
+    explicit KeepPainting(CloseRequest onCloseRequest = {});
+    ~KeepPainting();
+    KeepPainting(const KeepPainting &) = delete;
+    KeepPainting &operator=(const KeepPainting &) = delete;
+
+    static bool active();
+
+private:
+    friend class InputDropper;
+
+    KeepPainting *m_outer;
+    CloseRequest m_onCloseRequest;
+};
+
+// The tool runner's wait for a started child: until it ends or `timeoutMs` have passed.
+void waitForTool(QProcess &process, int timeoutMs);
+
+// A fixed wait, such as the time an adapter needs to restart.
+void pauseFor(int ms);
+// Tests shorten every pause with this; the program never does.
+void setPauseLimitForTests(int ms);

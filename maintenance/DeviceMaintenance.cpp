@@ -1,0 +1,118 @@
+#include "maintenance/DeviceMaintenance.h"
+
+#include "app/Settings.h"
+#include "app/ToolRunner.h"
+#include "app/ToolWait.h"
+#include "maintenance/FactoryReset.h"
+#include "maintenance/FirmwareProgress.h"
+#include "maintenance/FirmwareRules.h"
+#include "maintenance/FirmwareUpgrade.h"
+#include "ui/BusyButton.h"
+#include "ui/DeviceTile.h"
+#include "ui/Prompter.h"
+#include "ui/Widget.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+
+namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("DeviceMaintenance", source);
+}
+
+const QString successText = QStringLiteral("==== SUCCESS ====");
+
+} // namespace
+
+DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton)
+    : m_dialog(dialog)
+    , m_tile(tile)
+    , m_resetButton(resetButton)
+{ }
+
+HostInterface DeviceMaintenance::linkedInterface() const
+{
+    const QWidget *tile = m_dialog->parentWidget();
+    const auto *window = tile ? qobject_cast<const Widget *>(tile->window()) : nullptr;
+    return window ? pickLinkedInterface(window->interfaceTab()) : HostInterface();
+}
+
+void DeviceMaintenance::resetToFactoryDefaults()
+{
+    runReset(nullptr);
+}
+
+// The button is back before the outcome shows.
+void DeviceMaintenance::runReset(FirmwareProgress *progress)
+{
+    const HostInterface linked = linkedInterface();
+    const Device device = m_tile->device();
+    BusyButton busy(m_resetButton);
+    if (progress)
+        progress->setStep(text("Resetting to factory defaults…"));
+    const ResetOutcome outcome = factoryReset(toolRunner(), device, linked);
+    busy.restore();
+    if (progress)
+        progress->finish();
+    if (outcome.succeeded)
+        prompter().inform(m_dialog, successText);
+    else
+        prompter().showReport(m_dialog, outcome.report);
+}
+
+void DeviceMaintenance::upgradeFirmware()
+{
+    const QString path = prompter().chooseExistingFile(m_dialog, firmwareDirectory());
+    if (path.isEmpty())
+        return;
+    setFirmwareDirectory(path);
+    FirmwareJob job;
+    job.linked = linkedInterface();
+    job.device = m_tile->device();
+    job.firmwarePath = path;
+    job.archivePassword = archivePassword();
+    job.extractor = extractorProgram();
+    job.keepConfiguration = prompter().askYesNo(m_dialog, text("Keep current configuration?"));
+
+    FirmwareProgress progress(m_dialog);
+    const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
+    const bool broadcom = job.device.chipFamily == chipFamilyBroadcom;
+    const FirmwareOutcome outcome
+        = broadcom ? brcmFirmwareUpgrade(toolRunner(), job, step) : qcaFirmwareUpgrade(toolRunner(), job, step);
+    if (outcome.kind != FirmwareOutcome::Written || job.keepConfiguration)
+        progress.finish();
+    switch (outcome.kind) {
+    case FirmwareOutcome::NoImageInList:
+    case FirmwareOutcome::WriteFailed:
+        prompter().showReport(m_dialog, outcome.report);
+        return;
+    case FirmwareOutcome::WrongRegion:
+        prompter().inform(m_dialog, text("Use the wrong region!"));
+        return;
+    case FirmwareOutcome::Written:
+        break;
+    }
+
+    if (job.keepConfiguration) {
+        prompter().inform(m_dialog, successText);
+    } else {
+        if (broadcom) {
+            // The name was the old firmware's; the model name of the new one is shown from now on.
+            setDeviceDisplayName(job.device, QString());
+        } else {
+            progress.setStep(text("Waiting for the adapter to restart…"));
+            pauseFor(restartWaitMs(job.device));
+        }
+        runReset(&progress);
+    }
+    if (broadcom) {
+        Device updated = job.device;
+        if (outcome.newHfid)
+            updated.hfid = *outcome.newHfid;
+        m_dialog->setWindowTitle(deviceDisplayName(updated));
+        m_tile->setDevice(updated);
+    }
+}

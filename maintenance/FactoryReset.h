@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ToolCall.h"
+#include "discovery/Device.h"
+#include "discovery/HostInterface.h"
+
+class ToolRunner;
+
+// Broadcom: "apfw_factory_reset" through the Broadcom tool, naming the PC interface by its address.
+ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress);
+// Qualcomm Atheros: "-T" through the family's init program, naming the PC interface by its number.
+ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device);
+
+// The family's init program: plcinit.exe for "qca plc", ampinit.exe for every other tag.
+QString qcaInitProgram(const Device &device);
+
+// Whether a reset worked, from the tool's output. A tool that never started did not reset anything.
+bool brcmFactoryResetSucceeded(const ToolResult &result);
+bool qcaFactoryResetSucceeded(const ToolResult &result);
+
+struct ResetOutcome
+{
+    bool succeeded = false;
+    QString report; // on failure: the report's text
+};
+
+// Resets `device` through the tool of its chip family, reached through `linked`.
+ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked);

@@ -1,0 +1,183 @@
+#include "maintenance/FirmwareRules.h"
+
+#include "discovery/Device.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QStandardPaths>
+
+namespace {
+
+const int keySkip = 7; // "_PIBv01" and the like
+
+} // namespace
+
+QString pibKeyOfFileName(const QString &fileName)
+{
+    const int pib = fileName.indexOf(QLatin1String("_PIB"));
+    const int dot = fileName.indexOf(QLatin1Char('.'));
+    return fileName.mid(pib, dot - pib).mid(keySkip);
+}
+
+QString pibKeyOfUserHfid(const QString &userHfid)
+{
+    const int pib = userHfid.indexOf(QLatin1String("_PIB"));
+    const int av = userHfid.lastIndexOf(QLatin1String("_AV"));
+    return userHfid.mid(pib, av - pib).mid(keySkip);
+}
+
+QString firmwareRegion(const QString &text)
+{
+    const int first = text.indexOf(QLatin1Char('_'));
+    const int next = first < 0 ? -1 : text.indexOf(QLatin1Char('_'), first + 1);
+    const QString segment = text.mid(first, next - first).trimmed();
+    const bool firmwareSegment = segment.mid(1, 2).trimmed().toUpper() == QLatin1String("FW");
+    return segment.mid(firmwareSegment ? 6 : 7, 2).trimmed();
+}
+
+bool isRegionCode(const QString &region)
+{
+    static const QRegExp code(QStringLiteral("[A-Za-z]{2}"));
+    return code.exactMatch(region);
+}
+
+RegionVerdict regionVerdict(const QString &newRegion, const QString &currentRegion)
+{
+    if (newRegion == currentRegion)
+        return RegionVerdict::Same;
+    if (!isRegionCode(newRegion) || !isRegionCode(currentRegion))
+        return RegionVerdict::CannotJudge;
+    const auto is = [](const QString &region, const char *code) { return region == QLatin1String(code); };
+    if ((is(newRegion, "EU") && is(currentRegion, "CE")) || (is(newRegion, "CE") && is(currentRegion, "EU")))
+        return RegionVerdict::Accepted;
+    return RegionVerdict::Refused;
+}
+
+QString firstNetworkHfid(const QString &output)
+{
+    static const QRegExp tag(QStringLiteral("hfid:"));
+    const int first = tag.indexIn(output);
+    if (first < 0)
+        return QString();
+    const int next = tag.indexIn(output, first + 1);
+    return output.mid(first, next < 0 ? -1 : next - first).trimmed();
+}
+
+std::optional<QString> reportedHfid(const QString &output)
+{
+    const QString tag = QStringLiteral("hfid: ");
+    const int at = output.indexOf(tag);
+    if (at < 0)
+        return std::nullopt;
+    return output.mid(at + tag.size()).trimmed();
+}
+
+QStringList nlistLines(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("nlist")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A "\r" before the "\n" stays with its line; readers trim it away.
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+bool staysInside(const QString &folder, const QString &name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('/'))
+        || name.startsWith(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+        return false;
+    if (name.split(QRegExp(QStringLiteral("[/\\\\]"))).contains(QStringLiteral("..")))
+        return false;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return false;
+    QFileInfo info(QDir(folder).filePath(name));
+    // A link whose target is missing would have a write create the file wherever it points.
+    if (info.isSymLink() && !info.exists())
+        return false;
+    // A missing file cannot lead out, but the folders above it can.
+    while (!info.exists())
+        info = QFileInfo(info.path());
+    const QString canonical = info.canonicalFilePath();
+    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+}
+
+namespace {
+
+int countOn(const QStringList &lines, int index)
+{
+    bool number = false;
+    const int count = lines.value(index).trimmed().toInt(&number, 10);
+    return number ? count : 0;
+}
+
+QString nameOn(const QStringList &lines, int index, const NameCheck &usable)
+{
+    const QString name = lines.value(index).trimmed();
+    return usable(name) ? name : QString();
+}
+
+} // namespace
+
+QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &deviceKey, const NameCheck &usable)
+{
+    QcaReleaseList list;
+    list.nvmName = nameOn(lines, 0, usable);
+    // Lines past the end read as empty; counting them all would match nothing new.
+    const int count = std::min(countOn(lines, 1), int(lines.size()) - 2);
+    for (int i = 0; i < count; ++i) {
+        const QString name = nameOn(lines, 2 + i, usable);
+        if (pibKeyOfFileName(name) == deviceKey) {
+            list.pibName = name;
+            break;
+        }
+    }
+    return list;
+}
+
+QString readBroadcomImageName(
+    const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable)
+{
+    QString taken;
+    const int count = std::min(countOn(lines, 0), int(lines.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        const QString name = nameOn(lines, i, usable);
+        if (!name.isEmpty() && firmwareRegion(name) == currentRegion) {
+            taken = name;
+            break;
+        }
+    }
+    if (extractorSucceeded && countOn(lines, 1) > 0) {
+        const QString name = nameOn(lines, 2, usable);
+        if (!name.isEmpty())
+            taken = name;
+    }
+    return taken;
+}
+
+QString extractorProgram()
+{
+    const QString beside = QDir::current().absoluteFilePath(QStringLiteral("unzip.exe"));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    return onPath.isEmpty() ? beside : onPath;
+}
+
+ToolCall extractorCall(const QString &program, const QString &password, const QString &archive, const QString &folder)
+{
+    ToolCall call;
+    call.program = program;
+    call.arguments = QStringList { QStringLiteral("-P"), password, archive };
+    call.timeoutMs = 30000;
+    call.workingDirectory = folder;
+    call.hiddenArguments = { 1 };
+    return call;
+}
+
+int restartWaitMs(const Device &device)
+{
+    return device.linkedInterface == QLatin1String("mii") ? 5000 : 12000;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ToolCall.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct Device;
+
+// Release archives name their parameter blocks (PIB files) after the product variant they suit, and
+// the adapter's user HFID carries the same key: "M1_PIBv01EU123.pib" and "M1_PIBv01EU123_AV" both give
+// "EU123". Each key is cut out with QString::mid, so unexpected text gives a partial or empty key.
+QString pibKeyOfFileName(const QString &fileName);
+QString pibKeyOfUserHfid(const QString &userHfid);
+
+// The two-character region in an identification text or image file name, read from the segment that
+// runs from the first "_" to the next one: "M2_FW101EU_20160301.ggl" gives "EU", "X_A1B2C3CE_1" gives
+// "CE"; no "_" gives the empty region.
+QString firmwareRegion(const QString &text);
+
+// Two letters, such as "EU": a region the region test can judge.
+bool isRegionCode(const QString &region);
+
+// Whether an image of region `newRegion` may be written where the network runs `currentRegion`.
+enum class RegionVerdict {
+    Same,
+    Accepted, // EU and CE are interchangeable
+    Refused, // two different codes
+    CannotJudge, // one of them is not a code; the upgrade goes on
+};
+RegionVerdict regionVerdict(const QString &newRegion, const QString &currentRegion);
+
+// The network's first HFID as "get_hfid manufacturer avln" prints it: from the first "hfid:" up to the
+// next one (or the end), trimmed, prefix included. Empty without "hfid:".
+QString firstNetworkHfid(const QString &output);
+
+// The HFID an adapter reports after "get_hfid manufacturer -m": everything after "hfid: ", trimmed.
+// Nothing when the output has no "hfid: ".
+std::optional<QString> reportedHfid(const QString &output);
+
+// The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read.
+QStringList nlistLines(const QString &folder);
+
+// Whether a name from an archive's index stays inside the folder it was unpacked into: relative, no
+// "..", and no link that leads out. A name that fails is treated as absent, so an archive cannot make
+// the program modify or flash a file elsewhere.
+bool staysInside(const QString &folder, const QString &name);
+using NameCheck = std::function<bool(const QString &name)>;
+
+// A Qualcomm Atheros index: line 1 the firmware image, line 2 a count N, then N PIB names. The PIB is
+// the first of them whose key is the device's; names that fail `usable` count as empty.
+struct QcaReleaseList
+{
+    QString nvmName;
+    QString pibName; // empty when none matched
+};
+QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &deviceKey, const NameCheck &usable);
+
+// A Broadcom index in either layout. Count first: a count N, then N image names; the first whose region
+// is the network's is taken. Name first (read only when the extractor succeeded): a name, a count M,
+// an image name taken when M is positive; it wins over the first layout. Empty names and names that
+// fail `usable` are never taken. Empty: nothing taken.
+QString readBroadcomImageName(
+    const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable);
+
+// The archive extractor: "unzip.exe" in the program's current directory, as an absolute path because
+// the child starts in the unpacking folder; otherwise Info-ZIP's unzip from PATH, which takes the
+// same arguments.
+QString extractorProgram();
+// Unpacks `archive` into `folder`; the password is left out of the log.
+ToolCall extractorCall(const QString &program, const QString &password, const QString &archive, const QString &folder);
+
+// How long an adapter needs after a flash before it takes a factory reset: the one cabled to the PC
+// restarts sooner than one reached over the wiring.
+int restartWaitMs(const Device &device);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/ToolCall.h"
+#include "discovery/Device.h"
+#include "discovery/HostInterface.h"
+
+#include <functional>
+#include <optional>
+
+class ToolRunner;
+
+// One firmware upgrade, as the user chose it.
+struct FirmwareJob
+{
+    Device device;
+    HostInterface linked;
+    QString firmwarePath; // an archive, or for Broadcom also a ".ggl" image
+    bool keepConfiguration = false;
+    QString archivePassword;
+    QString extractor; // the program that unpacks archives
+};
+
+// Tells whoever shows progress what is being done now ("Writing firmware…").
+using StepNotice = std::function<void(const QString &what)>;
+
+struct FirmwareOutcome
+{
+    enum Kind {
+        Written,
+        NoImageInList, // nothing usable unpacked, or no PIB for the adapter
+        WrongRegion, // refused before anything was written
+        WriteFailed,
+    };
+    Kind kind = WriteFailed;
+    QString report; // NoImageInList and WriteFailed: the report's text
+    std::optional<QString> newHfid; // Broadcom, Written: what the adapter reports now, when it said
+};
+
+// Qualcomm Atheros: unpacks the release into a private folder, picks the PIB whose key is the
+// adapter's, writes the adapter's address and access key (and its network key, when the configuration
+// is kept) into it and flashes firmware and PIB. The folder is gone when this returns.
+FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
+
+// Broadcom: takes the image itself or the one an archive lists for the network's region, refuses an
+// image of another region, writes it and reads the adapter's new identification; when the
+// configuration is kept, that identification becomes its user HFID.
+FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
+
+// The tool calls, their secrets hidden.
+ToolCall modpibCall(const QString &option, const QString &value, const QString &pibPath);
+ToolCall mac2pwCall(const QString &deviceAddress);
+ToolCall hpavkeyCall(const QString &devicePassword);
+ToolCall qcaFlashCall(
+    const Device &device, const QString &pcapIndex, const QString &dak, const QString &nvmPath, const QString &pibPath);
+ToolCall networkHfidCall(const QString &interfaceAddress);
+ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress);
+ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress);
+ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress);
+
+// A flash worked when the adapter was reset afterwards and nothing went wrong on the way.
+bool qcaFlashSucceeded(const ToolResult &result);
+bool brcmImageWritten(const ToolResult &result);

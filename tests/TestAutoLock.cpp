@@ -1,0 +1,280 @@
+#include "app/Settings.h"
+#include "security/AutoLock.h"
+#include "security/KeyCalls.h"
+#include "ui/RootWidget.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ScriptedPrompter.h"
+#include "helpers/ScriptedToolRunner.h"
+
+#include <QtTest>
+
+#include <QToolButton>
+
+// Auto Lock against a scripted runner: which calls run, in which order, which of them together, and
+// what the window shows and logs.
+class TestAutoLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void order_data();
+    void order();
+    void everyKeyCallCarriesTheOnePassword();
+    void toolsThatDidNotStartAreNamed();
+    void answeringNoRunsNothing();
+    void runFromTheWindow();
+
+private:
+    QTemporaryDir m_workingDir;
+};
+
+namespace {
+
+const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+const QString npw = QStringLiteral("Zq3TnV8kLm2PwX7rYb4HcJ6s");
+
+// "L brcm", "R2 qca plc": a device named by a short name and its tag.
+Device device(const QString &entry)
+{
+    const QString name = entry.section(' ', 0, 0);
+    const QString address = QStringLiteral("0a:50:4c:00:a0:%1").arg(name.toLower().remove('r').remove('l'), 2, '0');
+    return Device(address, name.startsWith('L') ? "mii0" : "PLC", "Home_PX-B600_FW1.10_FWDate:Dec 24 2016", "",
+        entry.section(' ', 1), "", "", "");
+}
+
+// One call in short: "mac2pw <hex>", "set_npw <address>", "apcm_authorize <address>".
+QString shortCall(const ToolCall &call)
+{
+    if (call.program == "mac2pw.exe")
+        return "mac2pw " + call.arguments.value(1);
+    return call.arguments.value(1) + ' '
+        + call.arguments.value(call.arguments.value(1) == "set_npw" ? 6 : 3).section(':', -1);
+}
+
+// Each batch of calls started together, its calls joined by " | ".
+QStringList shortBatches(const ScriptedToolRunner &tools)
+{
+    QStringList batches;
+    for (const QList<ToolCall> &batch : tools.batches()) {
+        QStringList calls;
+        for (const ToolCall &call : batch)
+            calls << shortCall(call);
+        batches << calls.join(" | ");
+    }
+    return batches;
+}
+
+QString discoverLine(const QString &address, const QString &port)
+{
+    return QStringLiteral("discover_list() device %1 at %2 interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n")
+        .arg(address.toUpper(), port);
+}
+
+// The window after its first scan, which `tools` answered with the discovery lines given.
+std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools, const QString &discovered)
+{
+    tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
+    tools.answer("l2command.exe", "discover_list", discovered);
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    window->setInterfaceSource([&scans] {
+        ++scans;
+        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
+    });
+    window->show();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
+        return nullptr;
+    tools.clearCalls();
+    return window;
+}
+
+// Notes the Auto Lock button's text whenever a tool runs or the user is told something.
+class ButtonWatcher : public ScriptedToolRunner, public ScriptedPrompter
+{
+public:
+    QToolButton *button = nullptr;
+    QStringList buttonTexts;
+
+    QList<ToolResult> runTogether(const QList<ToolCall> &calls) override
+    {
+        note();
+        return ScriptedToolRunner::runTogether(calls);
+    }
+    ToolResult run(const ToolCall &call) override
+    {
+        note();
+        return ScriptedToolRunner::run(call);
+    }
+    void inform(QWidget *parent, const QString &text) override
+    {
+        note();
+        ScriptedPrompter::inform(parent, text);
+    }
+
+private:
+    void note()
+    {
+        if (!button)
+            return;
+        const QString state = button->text() + (button->isEnabled() ? "" : " (off)");
+        if (buttonTexts.isEmpty() || buttonTexts.last() != state)
+            buttonTexts << state;
+    }
+};
+
+} // namespace
+
+void TestAutoLock::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(m_workingDir.path()));
+}
+
+void TestAutoLock::cleanup()
+{
+    QFile::remove(QStringLiteral("config.ini"));
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestAutoLock::order_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QString>("local"); // short name of the local tile's device
+    QTest::addColumn<QStringList>("batches");
+    QTest::newRow("local first in the list")
+        << QStringList { "L1 brcm", "R2 brcm", "R3 qca plc", "R4 qca amp" } << "L1"
+        << QStringList { "mac2pw 0a504c00a003", "mac2pw 0a504c00a004",
+               "set_npw 02 | apcm_authorize 03 | apcm_authorize 04", "set_npw 01" };
+    QTest::newRow("local in the middle, not Broadcom") << QStringList { "R2 brcm", "L1 qca plc",
+        "R3 brcm" } << "L1" << QStringList { "set_npw 02 | set_npw 03", "mac2pw 0a504c00a001", "apcm_authorize 01" };
+    QTest::newRow("only the local device") << QStringList { "L1 brcm" } << "L1" << QStringList { "set_npw 01" };
+    QTest::newRow("only the local device, not Broadcom")
+        << QStringList { "L1 qca amp" } << "L1" << QStringList { "mac2pw 0a504c00a001", "apcm_authorize 01" };
+    QTest::newRow("no device has the local address, BRCM is not brcm") << QStringList { "R2 brcm",
+        "R3 BRCM" } << "L9" << QStringList { "mac2pw 0a504c00a003", "set_npw 02 | apcm_authorize 03" };
+    QTest::newRow("empty local tile") << QStringList { "R2 brcm" } << "" << QStringList { "set_npw 02" };
+    QTest::newRow("two entries with the local address")
+        << QStringList { "L1 brcm", "R2 brcm", "L1 brcm" } << "L1" << QStringList { "set_npw 02", "set_npw 01" };
+    QTest::newRow("empty list") << QStringList {} << "L1" << QStringList {};
+}
+
+void TestAutoLock::order()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(QString, local);
+    DeviceList list;
+    for (const QString &entry : devices)
+        list << device(entry);
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    const QList<UnkeyedDevice> unkeyed = lockNetwork(
+        tools, list, local.isEmpty() ? QString() : device(local + " brcm").address, interfaceAddress, npw);
+    QTEST(shortBatches(tools), "batches");
+    QVERIFY(unkeyed.isEmpty());
+}
+
+void TestAutoLock::everyKeyCallCarriesTheOnePassword()
+{
+    LogCapture log;
+    ScriptedToolRunner tools;
+    tools.answer("mac2pw.exe", "0a504c00a002", " DPW-TWO\n");
+    tools.answer("mac2pw.exe", "0a504c00a003", "DPW-THREE");
+    tools.answer("l2command.exe", "apcm_authorize", "apcm_authorize() NMK: 11:22\napcm_authorize() Done.\n");
+    lockNetwork(tools, { device("L1 brcm"), device("R2 qca plc"), device("R3 qca amp") }, device("L1 brcm").address,
+        interfaceAddress, npw);
+
+    const QList<ToolCall> calls = tools.calls();
+    QCOMPARE(calls.size(), 5);
+    QCOMPARE(calls.at(2), authorizeCall(interfaceAddress, device("R2").address, "DPW-TWO", npw));
+    QCOMPARE(calls.at(3), authorizeCall(interfaceAddress, device("R3").address, "DPW-THREE", npw));
+    QCOMPARE(calls.at(4), broadcomKeyCall(interfaceAddress, npw, device("L1").address));
+    // The outputs are logged, without the key lines; the device passwords are not.
+    QCOMPARE(log.text().count("apcm_authorize() Done."), 2);
+    QVERIFY(!log.text().contains("NMK:"));
+    QVERIFY(!log.text().contains("DPW-"));
+}
+
+void TestAutoLock::toolsThatDidNotStartAreNamed()
+{
+    setDeviceDisplayName(device("R2 brcm"), "Living room");
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    tools.answer("l2command.exe", "0a:50:4c:00:a0:02", notStartedResult());
+    tools.answer("mac2pw.exe", "0a504c00a003", notStartedResult());
+    const QList<UnkeyedDevice> unkeyed
+        = lockNetwork(tools, { device("R2 brcm"), device("R3 qca plc"), device("R4 brcm"), device("L1 brcm") },
+            device("L1").address, interfaceAddress, npw);
+
+    // Without its device password, R3 gets no key call at all.
+    QCOMPARE(shortBatches(tools), (QStringList { "mac2pw 0a504c00a003", "set_npw 02 | set_npw 04", "set_npw 01" }));
+    QCOMPARE(autoLockDoneText(unkeyed),
+        QStringLiteral("==== DONE ====\n"
+                       "PX-B600 was not locked: mac2pw.exe could not be started.\n"
+                       "Living room was not locked: l2command.exe could not be started."));
+    QCOMPARE(autoLockDoneText({}), QStringLiteral("==== DONE ===="));
+}
+
+void TestAutoLock::answeringNoRunsNothing()
+{
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    const auto window = scannedWindow(tools, discoverLine("0a:50:4c:00:a0:01", "mii0"));
+    QVERIFY(window);
+    ScriptedPrompter prompts;
+    prompts.queueYes(false);
+    auto *button = window->findChild<QToolButton *>("buttonAutoLock");
+    button->click();
+
+    QCOMPARE(prompts.prompts().size(), 1);
+    QCOMPARE(prompts.prompts().first().kind, ScriptedPrompter::Kind::YesNo);
+    QCOMPARE(prompts.prompts().first().caption, QStringLiteral("Orvane PLC Utility"));
+    QCOMPARE(prompts.prompts().first().text,
+        QStringLiteral("Auto lock secures your entire Powerline network by randomly generating an encryption key "
+                       "and applying it to all of your Powerline devices automatically"));
+    QVERIFY(tools.calls().isEmpty());
+    QCOMPARE(button->text(), QStringLiteral("&Auto Lock"));
+    QVERIFY(button->isEnabled());
+}
+
+void TestAutoLock::runFromTheWindow()
+{
+    LogCapture log;
+    ButtonWatcher watcher;
+    const auto window = scannedWindow(watcher,
+        discoverLine("0a:50:4c:00:a0:02", "PLC") + discoverLine("0a:50:4c:00:a0:01", "mii0")
+            + discoverLine("0a:50:4c:00:a0:03", "PLC"));
+    QVERIFY(window);
+    watcher.answer("l2command.exe", "set_npw", "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n");
+    auto *button = window->findChild<QToolButton *>("buttonAutoLock");
+    button->setText("Lock it"); // restored to what it was, not to a fixed text
+    watcher.button = button;
+    watcher.queueYes();
+    button->click();
+
+    QCOMPARE(shortBatches(watcher), (QStringList { "set_npw 02 | set_npw 03", "set_npw 01" }));
+    const QList<ToolCall> calls = watcher.calls();
+    for (const ToolCall &call : calls)
+        QCOMPARE(call.arguments.first(), interfaceAddress);
+    const QString password = calls.first().arguments.at(2);
+    QCOMPARE(password.size(), 24);
+    QCOMPARE(calls.last().arguments.at(2), password);
+
+    QCOMPARE(watcher.buttonTexts, (QStringList { "Running... (off)", "Lock it" }));
+    QCOMPARE(watcher.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
+    QCOMPARE(watcher.prompts().last().caption, QStringLiteral("Orvane PLC Utility"));
+    QVERIFY(!log.text().contains(password));
+    QVERIFY(!log.text().contains("NMK:"));
+    QCOMPARE(log.text().count("set_npw() Done."), 3);
+
+    // A new password on every run.
+    watcher.clearCalls();
+    watcher.queueYes();
+    button->click();
+    QVERIFY(watcher.calls().first().arguments.at(2) != password);
+}
+
+QTEST_MAIN(TestAutoLock)
+#include "TestAutoLock.moc"

@@ -1,0 +1,420 @@
+// Firmware upgrades through the real windows against the staged simulator, in a private network
+// namespace: the release files come from "plcsim firmware", the archives are unpacked by Info-ZIP's
+// unzip, and the next scan shows what the adapters run afterwards.
+#include "app/Settings.h"
+#include "app/Staging.h"
+#include "app/ToolProcess.h"
+#include "app/ToolWait.h"
+#include "discovery/Hfid.h"
+#include "maintenance/ConfigureDialog.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/NetworkNamespace.h"
+#include "helpers/ScriptedPrompter.h"
+
+#include <QtTest>
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+class TestFirmwareEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void qcaYesKeepsTheNetwork();
+    void qcaNoResetsAfterTheWait();
+    void qcaWrongDakIsRefused();
+    void broadcom_data();
+    void broadcom();
+    void progressDuringASlowFlash();
+
+private:
+    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
+    QStringList calls(const QString &tool) const;
+    std::unique_ptr<Widget> scannedWindow();
+    // The release files `plcsim firmware` writes for the network, by file name.
+    QString release(const QString &fileName);
+    ConfigureDialog *openSettings(QWidget *tile);
+    QList<SubWidget *> remoteTiles(const Widget &window);
+    void verifyNoSecretsLogged();
+
+    QTemporaryDir m_dir;
+    QString m_callLogPath;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+namespace {
+
+const QString cabled = QStringLiteral("02:0E:0E:00:0A:01");
+const QString homePassword = QStringLiteral("Orvane-Home-1");
+const QString factoryNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:15:AA:8D:B7");
+
+QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &firmware,
+    const QJsonObject &more = {})
+{
+    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", firmware },
+        { "firmwareDate", "Mar 01 2017" } };
+    for (auto field = more.begin(); field != more.end(); ++field)
+        object.insert(field.key(), field.value());
+    return object;
+}
+
+// A Qualcomm Atheros network with its own password: the adapter cabled to the PC and one member.
+QJsonArray qcaNetwork(const QJsonObject &member = {})
+{
+    return { adapter("0A:50:4C:00:C0:01", "qca plc", "PX-P500", "1.04b11",
+                 { { "interface", cabled }, { "npw", homePassword } }),
+        adapter("0A:50:4C:00:C0:02", "qca plc", "PX-P500", "1.04b11", [&member] {
+            QJsonObject fields { { "npw", homePassword } };
+            for (auto field = member.begin(); field != member.end(); ++field)
+                fields.insert(field.key(), field.value());
+            return fields;
+        }()) };
+}
+
+QStringList leftoverFolders()
+{
+    return QDir(QDir::tempPath()).entryList({ "orvane-firmware-*" }, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void TestFirmwareEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_callLogPath = m_dir.filePath("calls.jsonl");
+    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
+    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
+    stageTools();
+    setPauseLimitForTests(300);
+    if (NetworkNamespace::isInside())
+        QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
+}
+
+void TestFirmwareEndToEnd::init()
+{
+    QFile::remove(m_callLogPath);
+    QFile::remove("config.ini");
+    QDir(m_dir.filePath("release")).removeRecursively();
+    m_log = std::make_unique<LogCapture>();
+}
+
+void TestFirmwareEndToEnd::cleanup()
+{
+    m_log.reset();
+    QCOMPARE(leftoverFolders(), QStringList());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestFirmwareEndToEnd::cleanupTestCase()
+{
+    removeStagedTools();
+}
+
+void TestFirmwareEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
+                   .toJson());
+}
+
+QStringList TestFirmwareEndToEnd::calls(const QString &tool) const
+{
+    QStringList result;
+    QFile file(m_callLogPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value("tool").toString() != tool)
+            continue;
+        QStringList arguments;
+        for (const QJsonValue &argument : entry.value("args").toArray())
+            arguments << argument.toString();
+        result << arguments.join(' ');
+    }
+    return result;
+}
+
+std::unique_ptr<Widget> TestFirmwareEndToEnd::scannedWindow()
+{
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    window->setInterfaceSource([&scans] {
+        ++scans;
+        return platformInterfaces();
+    });
+    window->show();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
+        return nullptr;
+    window->setInterfaceSource(platformInterfaces);
+    return window;
+}
+
+QString TestFirmwareEndToEnd::release(const QString &fileName)
+{
+    const QString folder = m_dir.filePath("release");
+    if (!QFileInfo::exists(folder)) {
+        ToolCall call;
+        call.program = QStringLiteral(PLCSIM);
+        call.arguments = QStringList { "firmware", folder };
+        runTool(call);
+    }
+    return QDir(folder).filePath(fileName);
+}
+
+ConfigureDialog *TestFirmwareEndToEnd::openSettings(QWidget *tile)
+{
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    return tile->findChild<ConfigureDialog *>();
+}
+
+QList<SubWidget *> TestFirmwareEndToEnd::remoteTiles(const Widget &window)
+{
+    QList<SubWidget *> tiles;
+    auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
+            tiles << tile;
+    }
+    return tiles;
+}
+
+void TestFirmwareEndToEnd::verifyNoSecretsLogged()
+{
+    const QString log = m_log->text();
+    QVERIFY(!log.contains(archivePassword()));
+    QVERIFY(!log.contains(homePassword));
+    // Every key the tools were given: the flash's DAK and the PIB's NMK, as the call log recorded them.
+    for (const QString &call : calls("plcinit") + calls("modpib")) {
+        const QStringList arguments = call.split(' ');
+        for (const char *option : { "-D", "-N" }) {
+            const int at = arguments.indexOf(QLatin1String(option));
+            if (at >= 0 && arguments.value(at + 1).count(':') == 15)
+                QVERIFY2(!log.contains(arguments.value(at + 1)), "a key reached the log");
+        }
+    }
+    for (const QString &call : calls("hpavkey"))
+        QVERIFY2(!log.contains(call.section(' ', 1)), "the device password reached the log");
+}
+
+void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeNetwork(qcaNetwork());
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(remoteTiles(*window).size(), 1);
+    ScriptedPrompter prompts;
+    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
+    prompts.queueYes(true);
+    ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
+    dialog->close();
+
+    window->findChild<QToolButton *>("buttonRefresh")->click();
+    const QList<SubWidget *> tiles = remoteTiles(*window);
+    QCOMPARE(tiles.size(), 1); // still in the network: its key went into the PIB
+    QCOMPARE(firmwareVersion(tiles.first()->device()), QStringLiteral("1.05"));
+    QCOMPARE(firmwareDate(tiles.first()->device()), QStringLiteral("Jan 15 2019"));
+    QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
+    verifyNoSecretsLogged();
+}
+
+void TestFirmwareEndToEnd::qcaNoResetsAfterTheWait()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeNetwork(qcaNetwork());
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    auto *root = window->findChild<RootWidget *>("rootWidget");
+    QVERIFY(root->device().nmk != factoryNmk);
+    ScriptedPrompter prompts;
+    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
+    prompts.queueYes(false);
+    ConfigureDialog *dialog = openSettings(root);
+    QElapsedTimer clock;
+    clock.start();
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
+    QVERIFY(clock.elapsed() >= 300); // the wait before the reset, shortened
+    QCOMPARE(calls("plcinit").filter("-T 0a:50:4c:00:c0:01").size(), 1);
+    dialog->close();
+
+    window->findChild<QToolButton *>("buttonRefresh")->click();
+    const Device local = root->device();
+    QCOMPARE(firmwareVersion(local), QStringLiteral("1.05"));
+    QCOMPARE(local.nmk, factoryNmk);
+    QCOMPARE(local.userHfid, QStringLiteral("PX-P500_PIBv01EUP01_AV"));
+    QVERIFY(remoteTiles(*window).isEmpty()); // the member kept the home network's password
+    verifyNoSecretsLogged();
+}
+
+void TestFirmwareEndToEnd::qcaWrongDakIsRefused()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeNetwork(qcaNetwork({ { "dpw", "NotOnTheLabel-1" } }));
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    ScriptedPrompter prompts;
+    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
+    prompts.queueYes(false);
+    ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    const QStringList reports = prompts.texts(ScriptedPrompter::Kind::Report);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().startsWith("==== ERROR@@ ====\n") && reports.first().contains("Device refused request"),
+        qPrintable(reports.first()));
+    QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
+    dialog->close();
+}
+
+void TestFirmwareEndToEnd::broadcom_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("networkHfid"); // empty: the usual one, without a region
+    QTest::addColumn<QString>("written"); // the image written, empty: refused
+    QTest::newRow("image, EU on CE") << "PX-B600_FW111EU_20190115.ggl"
+                                     << "Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017"
+                                     << "PX-B600_FW111EU_20190115.ggl";
+    QTest::newRow("count first, the network's region") << "PX-B600_FW111_20190115_count-first.zip"
+                                                       << "Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017"
+                                                       << "PX-B600_FW111CE_20190115.ggl";
+    QTest::newRow("name first, EU on US") << "PX-B600_FW111EU_20190115_name-first.zip"
+                                          << "Home_FW110US_PX-B600_FW1.10b05_FWDate:Mar 01 2017"
+                                          << "";
+    QTest::newRow("name first, no region to judge") << "PX-B600_FW111EU_20190115_name-first.zip"
+                                                    << ""
+                                                    << "PX-B600_FW111EU_20190115.ggl";
+}
+
+void TestFirmwareEndToEnd::broadcom()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    QFETCH(QString, file);
+    QFETCH(QString, networkHfid);
+    QFETCH(QString, written);
+    const QJsonObject hfid = networkHfid.isEmpty() ? QJsonObject() : QJsonObject { { "hfid", networkHfid } };
+    QJsonObject local = hfid;
+    local.insert("interface", cabled);
+    writeNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
+        adapter("0A:50:4C:00:B0:02", "brcm", "PX-B600", "1.10b05", hfid) });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    SubWidget *tile = remoteTiles(*window).first();
+    ScriptedPrompter prompts;
+    prompts.queueFile(release(file));
+    prompts.queueYes(true);
+    ConfigureDialog *dialog = openSettings(tile);
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    dialog->close();
+
+    const QStringList writes = calls("l2command").filter("upgrade_ggl");
+    if (written.isEmpty()) {
+        QCOMPARE(prompts.prompts().last().text, QStringLiteral("Use the wrong region!"));
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.10"));
+        return;
+    }
+    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().section(' ', 2, 2).section('/', -1), written);
+    // The tile shows the new firmware at once; the adapter keeps it as its user HFID.
+    QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.11"));
+    QCOMPARE(calls("l2command").filter(" set_hfid user ").size(), 1);
+    QVERIFY(!m_log->text().contains(archivePassword()));
+}
+
+void TestFirmwareEndToEnd::progressDuringASlowFlash()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeNetwork(qcaNetwork(), { QJsonObject { { "tool", "plcinit" }, { "command", "-D" }, { "delayMs", 3000 } } });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    ScriptedPrompter prompts;
+    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
+    prompts.queueYes(true); // keep the configuration
+    prompts.queueYes(true); // close when done
+    ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
+
+    // Counts the progress label's paints while the flash runs.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QString shown;
+    int paintsBefore = -1;
+    bool windowOpenDuringFlash = false;
+    QTimer::singleShot(1200, [&] {
+        auto *label = dialog->findChild<QLabel *>("labelFirmwareStep");
+        if (!label)
+            return;
+        label->installEventFilter(&counter);
+        paintsBefore = counter.paints;
+        QTest::mouseClick(dialog->findChild<QPushButton *>("buttonFactoryReset"), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_F, Qt::AltModifier);
+        // As the window system asks: to the window, spontaneously.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        windowOpenDuringFlash = window->isVisible();
+    });
+    QTimer::singleShot(2300, [&] {
+        if (auto *label = dialog->findChild<QLabel *>("labelFirmwareStep"))
+            shown = label->text();
+        // docs/take-progress-screenshot.sh runs this test on a real display for the README's picture.
+        const QString screenshot = qEnvironmentVariable("ORVANE_PROGRESS_SCREENSHOT");
+        if (!screenshot.isEmpty()) {
+            const QRect area = window->frameGeometry().united(dialog->frameGeometry());
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(screenshot);
+        }
+    });
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+
+    // The clock runs from the start of the write.
+    QVERIFY2(QRegularExpression("^Writing firmware… 0:0[12]$").match(shown).hasMatch(), qPrintable(shown));
+    QVERIFY2(paintsBefore >= 0 && counter.paints > paintsBefore, "the dialog did not repaint during the flash");
+    // Neither the click nor the shortcut started a reset; the close waited for the upgrade.
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo).size(), 2);
+    QVERIFY(prompts.texts(ScriptedPrompter::Kind::YesNo).last().startsWith("The firmware upgrade is still running."));
+    QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
+    QVERIFY(windowOpenDuringFlash);
+    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
+    QTRY_VERIFY(!window->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
+        return *exitCode;
+    QApplication application(argc, argv);
+    TestFirmwareEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestFirmwareEndToEnd.moc"

@@ -1,0 +1,332 @@
+// The pure rules of the firmware upgrades: PIB keys, regions, the archives' index in its layouts,
+// names that must stay inside the unpacking folder, and where the extractor is found.
+#include "discovery/Device.h"
+#include "maintenance/FirmwareProgress.h"
+#include "maintenance/FirmwareRules.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(RegionVerdict)
+
+class TestFirmwareRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pibKeys_data();
+    void pibKeys();
+    void regions_data();
+    void regions();
+    void regionVerdicts_data();
+    void regionVerdicts();
+    void hfidReadings_data();
+    void hfidReadings();
+    void qcaReleaseList_data();
+    void qcaReleaseList();
+    void broadcomImageName_data();
+    void broadcomImageName();
+    void namesStayInside_data();
+    void namesStayInside();
+    void extractorBesideTheProgramFirst();
+    void restartWait();
+    void elapsed_data();
+    void elapsed();
+};
+
+namespace {
+
+// Names with ".." stand for the ones the folder check refuses.
+bool notClimbing(const QString &name)
+{
+    return !name.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+void TestFirmwareRules::pibKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fileName"); // false: a user HFID
+    QTest::addColumn<QString>("key");
+    QTest::newRow("file name") << "M1_PIBv01EU123.pib" << true << "EU123";
+    QTest::newRow("user HFID") << "M1_PIBv01EU123_AV" << false << "EU123";
+    QTest::newRow("file without .") << "M1_PIBv01EU123" << true << "EU123";
+    QTest::newRow("file without _PIB") << "M1v01EU123.pib" << true << "123";
+    QTest::newRow(". before _PIB") << "v1.2_PIBv01EU.pib" << true << "EU.pib";
+    QTest::newRow("HFID without _AV") << "M1_PIBv01EU123" << false << "EU123";
+    QTest::newRow("HFID, last _AV") << "M1_AV_PIBv01EU1_AV" << false << "EU1";
+    QTest::newRow("HFID without _PIB") << "M1v01EU123_AV" << false << "123";
+    QTest::newRow("empty file name") << "" << true << "";
+    QTest::newRow("empty HFID") << "" << false << "";
+}
+
+void TestFirmwareRules::pibKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fileName);
+    QTEST(fileName ? pibKeyOfFileName(text) : pibKeyOfUserHfid(text), "key");
+}
+
+void TestFirmwareRules::regions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("region");
+    QTest::newRow("image name") << "M2_FW101EU_20160301.ggl"
+                                << "EU";
+    QTest::newRow("other segment") << "X_A1B2C3CE_1"
+                                   << "CE";
+    QTest::newRow("no _") << "M2FW101EU.ggl"
+                          << "";
+    QTest::newRow("one _, lower-case fw") << "PX_fw101us"
+                                          << "us";
+    QTest::newRow("network HFID with region") << "hfid: Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017"
+                                              << "CE";
+    QTest::newRow("network HFID without") << "hfid: Home_PX-B600_FW1.10b05_FWDate:Mar 01 2017"
+                                          << "0";
+    QTest::newRow("short segment") << "A_FW1_B"
+                                   << "";
+}
+
+void TestFirmwareRules::regions()
+{
+    QFETCH(QString, text);
+    QTEST(firmwareRegion(text), "region");
+}
+
+void TestFirmwareRules::regionVerdicts_data()
+{
+    QTest::addColumn<QString>("newRegion");
+    QTest::addColumn<QString>("currentRegion");
+    QTest::addColumn<RegionVerdict>("verdict");
+    QTest::newRow("same") << "EU"
+                          << "EU" << RegionVerdict::Same;
+    QTest::newRow("EU on CE") << "EU"
+                              << "CE" << RegionVerdict::Accepted;
+    QTest::newRow("CE on EU") << "CE"
+                              << "EU" << RegionVerdict::Accepted;
+    QTest::newRow("EU on US") << "EU"
+                              << "US" << RegionVerdict::Refused;
+    QTest::newRow("US on CE") << "US"
+                              << "CE" << RegionVerdict::Refused;
+    QTest::newRow("network without code") << "EU"
+                                          << "0" << RegionVerdict::CannotJudge;
+    QTest::newRow("image without code") << ""
+                                        << "US" << RegionVerdict::CannotJudge;
+    QTest::newRow("digits") << "E1"
+                            << "EU" << RegionVerdict::CannotJudge;
+    QTest::newRow("both empty") << ""
+                                << "" << RegionVerdict::Same;
+}
+
+void TestFirmwareRules::regionVerdicts()
+{
+    QFETCH(QString, newRegion);
+    QFETCH(QString, currentRegion);
+    QTEST(regionVerdict(newRegion, currentRegion), "verdict");
+}
+
+void TestFirmwareRules::hfidReadings_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("networkHfid");
+    QTest::addColumn<QVariant>("deviceHfid"); // invalid: none
+    QTest::newRow("two adapters") << "hfid: A_FW110CE_X\nhfid: B_FW1_Y\n"
+                                  << "hfid: A_FW110CE_X" << QVariant("A_FW110CE_X\nhfid: B_FW1_Y");
+    QTest::newRow("one") << "  hfid:  M_FW1_FWDate:x \n"
+                         << "hfid:  M_FW1_FWDate:x" << QVariant("M_FW1_FWDate:x");
+    QTest::newRow("no blank after the colon") << "hfid:M_FW1"
+                                              << "hfid:M_FW1" << QVariant();
+    QTest::newRow("error") << "get_hfid() Error: no device answered."
+                           << "" << QVariant();
+    QTest::newRow("empty") << ""
+                           << "" << QVariant();
+}
+
+void TestFirmwareRules::hfidReadings()
+{
+    QFETCH(QString, output);
+    QFETCH(QVariant, deviceHfid);
+    QTEST(firstNetworkHfid(output), "networkHfid");
+    const std::optional<QString> reported = reportedHfid(output);
+    QCOMPARE(reported.has_value(), deviceHfid.isValid());
+    if (reported)
+        QCOMPARE(*reported, deviceHfid.toString());
+}
+
+void TestFirmwareRules::qcaReleaseList_data()
+{
+    QTest::addColumn<QString>("nlist");
+    QTest::addColumn<QString>("deviceKey");
+    QTest::addColumn<QString>("nvm");
+    QTest::addColumn<QString>("pib");
+    QTest::newRow("match") << "M.nvm\r\n2\r\nM_PIBv01USP01.pib\r\nM_PIBv01EUP01.pib\r\n"
+                           << "EUP01"
+                           << "M.nvm"
+                           << "M_PIBv01EUP01.pib";
+    QTest::newRow("first of several") << " M.nvm \n 3 \nA_PIBv01EUP01.pib\nB_PIBv01EUP01.pib\nC.pib\n"
+                                      << "EUP01"
+                                      << "M.nvm"
+                                      << "A_PIBv01EUP01.pib";
+    QTest::newRow("beyond the count") << "M.nvm\n1\nM_PIBv01USP01.pib\nM_PIBv01EUP01.pib\n"
+                                      << "EUP01"
+                                      << "M.nvm"
+                                      << "";
+    QTest::newRow("N = 0") << "M.nvm\n0\nM_PIBv01EUP01.pib\n"
+                           << "EUP01"
+                           << "M.nvm"
+                           << "";
+    QTest::newRow("negative N") << "M.nvm\n-1\nM_PIBv01EUP01.pib\n"
+                                << "EUP01"
+                                << "M.nvm"
+                                << "";
+    QTest::newRow("N not a number") << "M.nvm\ntwo\nM_PIBv01EUP01.pib\n"
+                                    << "EUP01"
+                                    << "M.nvm"
+                                    << "";
+    QTest::newRow("count larger than the list") << "M.nvm\n2147483647\nM_PIBv01EUP01.pib"
+                                                << "EUP01"
+                                                << "M.nvm"
+                                                << "M_PIBv01EUP01.pib";
+    QTest::newRow("no match") << "M.nvm\n1\nM_PIBv01USP01.pib\n"
+                              << "EUP01"
+                              << "M.nvm"
+                              << "";
+    QTest::newRow("leaving PIB") << "M.nvm\n2\n../M_PIBv01EUP01.pib\nM_PIBv01EUP01.pib\n"
+                                 << "EUP01"
+                                 << "M.nvm"
+                                 << "M_PIBv01EUP01.pib";
+    QTest::newRow("leaving NVM") << "../M.nvm\n1\nM_PIBv01EUP01.pib\n"
+                                 << "EUP01"
+                                 << ""
+                                 << "M_PIBv01EUP01.pib";
+    QTest::newRow("no nlist") << ""
+                              << "EUP01"
+                              << ""
+                              << "";
+}
+
+void TestFirmwareRules::qcaReleaseList()
+{
+    QFETCH(QString, nlist);
+    QFETCH(QString, deviceKey);
+    const QcaReleaseList list = readQcaReleaseList(nlist.split('\n'), deviceKey, notClimbing);
+    QTEST(list.nvmName, "nvm");
+    QTEST(list.pibName, "pib");
+}
+
+void TestFirmwareRules::broadcomImageName_data()
+{
+    QTest::addColumn<QString>("nlist");
+    QTest::addColumn<QString>("currentRegion");
+    QTest::addColumn<bool>("extracted");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("count first, first of the region") << "3\nM_FW101US_1.ggl\nM_FW101EU_1.ggl\nN_FW101EU_1.ggl\n"
+                                                      << "EU" << true << "M_FW101EU_1.ggl";
+    QTest::newRow("count first, no region") << "2\nM_FW101US_1.ggl\nM_FW101EU_1.ggl\n"
+                                            << "0" << true << "";
+    QTest::newRow("count first, extractor failed") << "1\r\nM_FW101EU_1.ggl\r\n"
+                                                   << "EU" << false << "M_FW101EU_1.ggl";
+    QTest::newRow("name first") << "PX-B600\n1\nM_FW101US_1.ggl\n"
+                                << "EU" << true << "M_FW101US_1.ggl";
+    QTest::newRow("name first, extractor failed") << "PX-B600\n1\nM_FW101US_1.ggl\n"
+                                                  << "EU" << false << "";
+    QTest::newRow("name first, M = 0") << "PX-B600\n0\nM_FW101US_1.ggl\n"
+                                       << "EU" << true << "";
+    QTest::newRow("name first wins") << "1\n5\nM_FW101US_1.ggl\n"
+                                     << "US" << true << "M_FW101US_1.ggl";
+    QTest::newRow("leaving name") << "PX-B600\n1\n../M_FW101EU_1.ggl\n"
+                                  << "EU" << true << "";
+    QTest::newRow("empty name never taken") << "2\n\nM_FW101EU_1.ggl\n"
+                                            << "" << true << "";
+    QTest::newRow("no nlist") << ""
+                              << "EU" << true << "";
+}
+
+void TestFirmwareRules::broadcomImageName()
+{
+    QFETCH(QString, nlist);
+    QFETCH(QString, currentRegion);
+    QFETCH(bool, extracted);
+    QTEST(readBroadcomImageName(nlist.split('\n'), currentRegion, extracted, notClimbing), "taken");
+}
+
+void TestFirmwareRules::namesStayInside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("file") << "image.ggl" << true;
+    QTest::newRow("missing file in a folder") << "sub/new.pib" << true;
+    QTest::newRow("parent") << "../x" << false;
+    QTest::newRow("parent inside the name") << "sub/../../x" << false;
+    QTest::newRow("backslash parent") << "sub\\..\\..\\x" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("drive") << "C:/x.pib" << false;
+    QTest::newRow("link out") << "out.pib" << false;
+    QTest::newRow("folder link out") << "outfolder/x.pib" << false;
+    QTest::newRow("dangling link") << "dangling.pib" << false;
+    QTest::newRow("link inside") << "in.pib" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestFirmwareRules::namesStayInside()
+{
+    QFETCH(QString, name);
+    QTemporaryDir outside;
+    QTemporaryDir unpacked;
+    QDir folder(unpacked.path());
+    QVERIFY(folder.mkdir("sub"));
+    QFile(folder.filePath("image.ggl")).open(QIODevice::WriteOnly);
+    QFile(outside.filePath("target.pib")).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(outside.filePath("target.pib"), folder.filePath("out.pib")));
+    QVERIFY(QFile::link(outside.path(), folder.filePath("outfolder")));
+    QVERIFY(QFile::link(outside.filePath("missing.pib"), folder.filePath("dangling.pib")));
+    QVERIFY(QFile::link(folder.filePath("image.ggl"), folder.filePath("in.pib")));
+    QTEST(staysInside(unpacked.path(), name), "inside");
+}
+
+void TestFirmwareRules::extractorBesideTheProgramFirst()
+{
+    QTemporaryDir programFolder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(programFolder.path()));
+    const QString onPath = QStandardPaths::findExecutable("unzip");
+    QCOMPARE(extractorProgram(), onPath.isEmpty() ? programFolder.filePath("unzip.exe") : onPath);
+    QFile beside(programFolder.filePath("unzip.exe"));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    // Absolute: the child starts in the unpacking folder, where "./unzip.exe" would not be found.
+    QCOMPARE(extractorProgram(), QFileInfo(beside).absoluteFilePath());
+    QVERIFY(QDir::setCurrent(previous));
+
+    const ToolCall call = extractorCall("/bin/unzip", "pw", "/a.zip", "/t");
+    QCOMPARE(call.arguments, (QStringList { "-P", "pw", "/a.zip" }));
+    QCOMPARE(call.hiddenArguments, QList<int> { 1 });
+    QCOMPARE(call.workingDirectory, QStringLiteral("/t"));
+}
+
+void TestFirmwareRules::restartWait()
+{
+    Device device;
+    device.linkedInterface = "mii";
+    QCOMPARE(restartWaitMs(device), 5000);
+    device.linkedInterface = "PLC";
+    QCOMPARE(restartWaitMs(device), 12000);
+}
+
+void TestFirmwareRules::elapsed_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << qint64(0) << "0:00";
+    QTest::newRow("seconds") << qint64(42999) << "0:42";
+    QTest::newRow("minutes") << qint64(180000) << "3:00";
+    QTest::newRow("long") << qint64(725000) << "12:05";
+}
+
+void TestFirmwareRules::elapsed()
+{
+    QFETCH(qint64, ms);
+    QTEST(elapsedText(ms), "text");
+}
+
+QTEST_GUILESS_MAIN(TestFirmwareRules)
+#include "TestFirmwareRules.moc"

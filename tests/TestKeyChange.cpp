@@ -1,0 +1,361 @@
+#include "maintenance/ConfigureDialog.h"
+#include "security/KeyCalls.h"
+#include "security/KeyChange.h"
+#include "security/SimpleConnect.h"
+#include "ui/SubWidget.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ScriptedPrompter.h"
+#include "helpers/ScriptedToolRunner.h"
+
+#include <QtTest>
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+// Change of one adapter's key and Simple Connect against a scripted runner, through their working
+// functions and through the settings dialog's buttons.
+class TestKeyChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void keyChangeOutcome_data();
+    void keyChangeOutcome();
+    void cancelRunsNothing_data();
+    void cancelRunsNothing();
+    void keyChangeFromTheDialog_data();
+    void keyChangeFromTheDialog();
+    void pairingAttempts_data();
+    void pairingAttempts();
+    void pairingWithoutTheTool();
+    void simpleConnectNeedsYes();
+    void simpleConnectFromTheDialog();
+};
+
+namespace {
+
+const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+const QString remoteAddress = QStringLiteral("0a:50:4c:00:a0:02");
+const QString npw = QStringLiteral("New Secret 1");
+const QString dpw = QStringLiteral("KXQP7RMV2HTAWD4C");
+
+Device adapter(const QString &chipFamily)
+{
+    return Device(remoteAddress, QStringLiteral("PLC"), QStringLiteral("Home_PX-B600_FW1.10_FWDate:Dec 24 2016"),
+        QStringLiteral("120"), chipFamily, QString(), QString(), QString());
+}
+
+QStringList programs(const ScriptedToolRunner &tools)
+{
+    QStringList names;
+    for (const ToolCall &call : tools.calls())
+        names << call.program + (call.arguments.size() > 1 ? ' ' + call.arguments.at(1) : QString());
+    return names;
+}
+
+// The window after its first scan, which `tools` answered: a local and one remote Broadcom adapter.
+std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools)
+{
+    tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
+    tools.answer("l2command.exe", "discover_list",
+        "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n"
+        "discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n");
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    window->setInterfaceSource([&scans] {
+        ++scans;
+        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
+    });
+    window->show();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
+        return nullptr;
+    tools.clearCalls();
+    return window;
+}
+
+SubWidget *remoteTile(const Widget &window)
+{
+    const auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
+            return tile;
+    }
+    return nullptr;
+}
+
+ConfigureDialog *openSettings(QWidget *tile)
+{
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    const auto dialogs = tile->findChildren<ConfigureDialog *>();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+// Notes a button's text and state whenever a tool runs or the user is asked or told something.
+class ButtonWatcher : public ScriptedToolRunner, public ScriptedPrompter
+{
+public:
+    QAbstractButton *button = nullptr;
+    QStringList buttonTexts;
+
+    ToolResult run(const ToolCall &call) override
+    {
+        note();
+        return ScriptedToolRunner::run(call);
+    }
+    QString askPassword(QWidget *parent, const QString &label) override
+    {
+        note();
+        return ScriptedPrompter::askPassword(parent, label);
+    }
+    void inform(QWidget *parent, const QString &text) override
+    {
+        note();
+        ScriptedPrompter::inform(parent, text);
+    }
+    void showReport(QWidget *parent, const QString &text) override
+    {
+        note();
+        ScriptedPrompter::showReport(parent, text);
+    }
+
+private:
+    void note()
+    {
+        if (!button)
+            return;
+        const QString state = button->text() + (button->isEnabled() ? "" : " (off)");
+        if (buttonTexts.isEmpty() || buttonTexts.last() != state)
+            buttonTexts << state;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScriptedPrompter::Kind)
+
+void TestKeyChange::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestKeyChange::keyChangeOutcome_data()
+{
+    QTest::addColumn<QString>("chipFamily");
+    QTest::addColumn<bool>("mac2pwStarts");
+    QTest::addColumn<QVariant>("keyOutput"); // invalid: l2command does not start
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("text");
+    const QStringList broadcom { "l2command.exe set_npw" };
+    const QStringList qca { "mac2pw.exe 0a504c00a002", "l2command.exe apcm_authorize" };
+    QTest::newRow("brcm done") << "brcm" << true << QVariant("set_npw() NMK: 01:02\nset_npw() Done.\n") << broadcom
+                               << true << "==== SUCCESS ====";
+    QTest::newRow("brcm done and Error") << "brcm" << true
+                                         << QVariant("set_npw() NMK: 01:02\nset_npw() Error: x\nset_npw() Done.\n")
+                                         << broadcom << false
+                                         << "==== ERROR ====\nset_npw() Error: x\nset_npw() Done.\n";
+    QTest::newRow("brcm empty") << "brcm" << true << QVariant("") << broadcom << false << "==== ERROR ====\n";
+    QTest::newRow("brcm not started") << "brcm" << true << QVariant() << broadcom << false
+                                      << "==== ERROR ====\nl2command.exe could not be started.";
+    QTest::newRow("qca plc empty") << "qca plc" << true << QVariant("") << qca << true << "==== SUCCESS ====";
+    QTest::newRow("qca amp refused") << "qca amp" << true
+                                     << QVariant("apcm_authorize() Error: wrong device password.\n") << qca << false
+                                     << "==== ERROR ====\napcm_authorize() Error: wrong device password.\n";
+    QTest::newRow("BRCM takes the other path") << "BRCM" << true << QVariant("") << qca << true << "==== SUCCESS ====";
+    QTest::newRow("qca, mac2pw not started")
+        << "qca plc" << false << QVariant("") << QStringList { "mac2pw.exe 0a504c00a002" } << false
+        << "==== ERROR ====\nmac2pw.exe could not be started.";
+    QTest::newRow("qca, l2command not started")
+        << "qca plc" << true << QVariant() << qca << false << "==== ERROR ====\nl2command.exe could not be started.";
+}
+
+void TestKeyChange::keyChangeOutcome()
+{
+    QFETCH(QString, chipFamily);
+    QFETCH(bool, mac2pwStarts);
+    QFETCH(QVariant, keyOutput);
+    LogCapture log;
+    ScriptedToolRunner tools;
+    tools.answer("mac2pw.exe", QString(), mac2pwStarts ? finishedResult(" " + dpw + "\n") : notStartedResult());
+    tools.answer(
+        "l2command.exe", QString(), keyOutput.isValid() ? finishedResult(keyOutput.toString()) : notStartedResult());
+    const KeyChangeOutcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
+    QTEST(programs(tools), "calls");
+    QTEST(outcome.succeeded, "succeeded");
+    QTEST(outcome.text, "text");
+    const QList<ToolCall> calls = tools.calls();
+    if (calls.last().arguments.contains("apcm_authorize"))
+        QCOMPARE(calls.last(), authorizeCall(interfaceAddress, remoteAddress, dpw, npw));
+    QVERIFY(!log.text().contains(npw));
+    QVERIFY(!log.text().contains(dpw));
+    QVERIFY(!log.text().contains("NMK:"));
+}
+
+void TestKeyChange::cancelRunsNothing_data()
+{
+    QTest::addColumn<QString>("chipFamily");
+    QTest::newRow("brcm") << "brcm";
+    QTest::newRow("qca plc") << "qca plc";
+}
+
+void TestKeyChange::cancelRunsNothing()
+{
+    QFETCH(QString, chipFamily);
+    SubWidget tile;
+    tile.setDevice(adapter(chipFamily));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    ButtonWatcher watcher;
+    watcher.button = dialog->findChild<QPushButton *>("buttonChangeEncryptionKey");
+    watcher.button->click(); // nothing queued: the prompt answers with the empty text
+    QVERIFY(watcher.calls().isEmpty());
+    QCOMPARE(watcher.prompts().size(), 1);
+    QCOMPARE(watcher.prompts().first().kind, ScriptedPrompter::Kind::Password);
+    QCOMPARE(watcher.prompts().first().text, QStringLiteral("Enter Password"));
+    QCOMPARE(watcher.prompts().first().caption, dialog->windowTitle());
+    QCOMPARE(watcher.buttonTexts, QStringList { "Running... (off)" });
+    QCOMPARE(watcher.button->text(), QStringLiteral("&Change Encryption Key"));
+    QVERIFY(watcher.button->isEnabled());
+}
+
+void TestKeyChange::keyChangeFromTheDialog_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<ScriptedPrompter::Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("success") << "set_npw() Done.\n" << ScriptedPrompter::Kind::Inform << "==== SUCCESS ====";
+    QTest::newRow("failure") << "set_npw() Error: too short.\n"
+                             << ScriptedPrompter::Kind::Report << "==== ERROR ====\nset_npw() Error: too short.\n";
+}
+
+void TestKeyChange::keyChangeFromTheDialog()
+{
+    QFETCH(QString, output);
+    LogCapture log;
+    ButtonWatcher watcher;
+    const auto window = scannedWindow(watcher);
+    QVERIFY(window);
+    ConfigureDialog *dialog = openSettings(remoteTile(*window));
+    QVERIFY(dialog);
+    watcher.answer("l2command.exe", "set_npw", output);
+    watcher.button = dialog->findChild<QPushButton *>("buttonChangeEncryptionKey");
+    watcher.queuePassword(npw);
+    watcher.button->click();
+
+    // The key call goes through the main window's linked interface to the tile's adapter.
+    QCOMPARE(watcher.calls(), QList<ToolCall> { broadcomKeyCall(interfaceAddress, npw, remoteAddress) });
+    QCOMPARE(watcher.prompts().size(), 2);
+    QTEST(watcher.prompts().last().kind, "kind");
+    QTEST(watcher.prompts().last().text, "text");
+    QCOMPARE(watcher.prompts().last().caption, dialog->windowTitle());
+    // Busy through the outcome, restored after it.
+    QCOMPARE(watcher.buttonTexts, QStringList { "Running... (off)" });
+    QCOMPARE(watcher.button->text(), QStringLiteral("&Change Encryption Key"));
+    QVERIFY(watcher.button->isEnabled());
+    QVERIFY(!log.text().contains(npw));
+}
+
+void TestKeyChange::pairingAttempts_data()
+{
+    QTest::addColumn<QStringList>("outputs"); // of the start attempts, in order; the last one repeats
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<QString>("shown");
+    const QString started = QStringLiteral("[apcm_uke_cmd] action SUCCESS.\n");
+    QTest::newRow("first attempt starts") << QStringList { "one\n" + started } << 1 << "one\n" + started;
+    QTest::newRow("third attempt starts")
+        << QStringList { "Error 1\n", "Error 2\n", "three\n" + started } << 3 << "three\n" + started;
+    QTest::newRow("five failures") << QStringList { "Error 1\n", "Error 2\n", "Error 3\n", "Error 4\n", "Error 5\n" }
+                                   << 5 << "Error 5\n";
+    QTest::newRow("other letter case") << QStringList { "[apcm_uke_cmd] action success.\n" } << 5
+                                       << "[apcm_uke_cmd] action success.\n";
+    QTest::newRow("empty outputs") << QStringList { "" } << 5 << "";
+    QTest::newRow("key line left out") << QStringList { "NMK: 01:02\n" + started } << 1 << started;
+}
+
+void TestKeyChange::pairingAttempts()
+{
+    QFETCH(QStringList, outputs);
+    LogCapture log;
+    ScriptedToolRunner tools;
+    tools.answer("l2command.exe", "randomize", "new key output\n");
+    for (int i = 0; i < outputs.size() - 1; ++i)
+        tools.answerOnce("l2command.exe", "start", finishedResult(outputs.at(i)));
+    tools.answer("l2command.exe", "start", outputs.last());
+    const QString shown = simpleConnect(tools, interfaceAddress, remoteAddress);
+
+    QFETCH(int, attempts);
+    QList<ToolCall> expected { newPairingKeyCall(interfaceAddress, remoteAddress) };
+    for (int i = 0; i < attempts; ++i)
+        expected << startPairingCall(interfaceAddress, remoteAddress);
+    QCOMPARE(tools.calls(), expected);
+    QTEST(shown, "shown");
+    QVERIFY(log.text().contains("new key output"));
+    QVERIFY(!log.text().contains("NMK:"));
+}
+
+void TestKeyChange::pairingWithoutTheTool()
+{
+    ScriptedToolRunner tools;
+    tools.answer("l2command.exe", QString(), notStartedResult());
+    QCOMPARE(
+        simpleConnect(tools, interfaceAddress, remoteAddress), QStringLiteral("l2command.exe could not be started."));
+    QCOMPARE(tools.calls(), QList<ToolCall> { newPairingKeyCall(interfaceAddress, remoteAddress) });
+}
+
+void TestKeyChange::simpleConnectNeedsYes()
+{
+    SubWidget tile;
+    tile.setDevice(adapter("brcm"));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    ButtonWatcher watcher;
+    watcher.button = dialog->findChild<QPushButton *>("buttonSimpleConnect");
+    QVERIFY(watcher.button->isHidden());
+    watcher.queueYes(false);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "on_buttonSimpleConnect_clicked"));
+
+    QCOMPARE(watcher.texts(ScriptedPrompter::Kind::YesNo),
+        QStringList { "Simple Connect helps you add additional devices to your network easily." });
+    QCOMPARE(watcher.prompts().first().caption, dialog->windowTitle());
+    QCOMPARE(watcher.prompts().size(), 1);
+    QVERIFY(watcher.calls().isEmpty());
+    QCOMPARE(watcher.button->text(), QStringLiteral("&Simple Connect"));
+    QVERIFY(watcher.button->isEnabled());
+}
+
+void TestKeyChange::simpleConnectFromTheDialog()
+{
+    const QList<QString> families { "brcm", "qca plc" };
+    QList<QList<ToolCall>> callsPerFamily;
+    for (const QString &family : families) {
+        SubWidget tile;
+        tile.setDevice(adapter(family));
+        ConfigureDialog *dialog = openSettings(&tile);
+        QVERIFY(dialog);
+        LogCapture quiet;
+        ButtonWatcher watcher;
+        watcher.answer("l2command.exe", "randomize", "randomized\n");
+        watcher.answer("l2command.exe", "start", "Error: no partner\n");
+        watcher.button = dialog->findChild<QPushButton *>("buttonSimpleConnect");
+        watcher.queueYes();
+        QVERIFY(QMetaObject::invokeMethod(dialog, "on_buttonSimpleConnect_clicked"));
+
+        callsPerFamily << watcher.calls();
+        // Outside a main window no interface is linked: the calls go out with an empty interface.
+        QCOMPARE(watcher.calls().size(), 6);
+        QCOMPARE(watcher.calls().first(), newPairingKeyCall(QString(), remoteAddress));
+        // The button is restored before the report, which shows the last attempt only.
+        QCOMPARE(watcher.buttonTexts, (QStringList { "Running... (off)", "&Simple Connect" }));
+        QCOMPARE(watcher.texts(ScriptedPrompter::Kind::Report), QStringList { "Error: no partner\n" });
+        QCOMPARE(watcher.prompts().last().caption, dialog->windowTitle());
+    }
+    // Every family gets the same Broadcom commands.
+    QCOMPARE(callsPerFamily.first(), callsPerFamily.last());
+}
+
+QTEST_MAIN(TestKeyChange)
+#include "TestKeyChange.moc"

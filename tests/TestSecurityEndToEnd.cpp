@@ -1,0 +1,404 @@
+#include "app/Staging.h"
+#include "app/ToolRunner.h"
+#include "discovery/HostInterfaces.h"
+#include "maintenance/ConfigureDialog.h"
+#include "security/KeyChange.h"
+#include "security/NetworkPassword.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+#include "ui/Widget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/NetworkNamespace.h"
+#include "helpers/ScriptedPrompter.h"
+
+#include <QtTest>
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QToolButton>
+
+// Auto Lock, key changes and Simple Connect from the real window against the staged simulator, in a
+// private network namespace; the effect is read from the simulator's state and from the next scan.
+class TestSecurityEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void autoLockGivesTheScanOnePassword_data();
+    void autoLockGivesTheScanOnePassword();
+    void keyChangeTakesAnAdapterOutAndBack();
+    void keyChangeRefusals_data();
+    void keyChangeRefusals();
+    void simpleConnectOnTheLocalAdapter();
+
+private:
+    struct Call
+    {
+        QString tool;
+        QStringList arguments;
+        qint64 start = 0;
+        qint64 end = -1;
+    };
+    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
+    // The simulator's network passwords by upper-case adapter address.
+    QMap<QString, QString> networkPasswords() const;
+    QList<Call> calls() const;
+    std::unique_ptr<Widget> scannedWindow();
+    // Neither the log nor anything shown holds a password that the tools were given (the call log has
+    // them all) or any of `secrets`.
+    void verifyNoSecret(const ScriptedPrompter &prompts, QStringList secrets = {});
+    static QStringList scannedAddresses(const Widget &window);
+    static ConfigureDialog *openSettings(const Widget &window, const QString &address);
+    static void rescan(Widget &window) { window.findChild<QToolButton *>("buttonRefresh")->click(); }
+
+    QTemporaryDir m_dir;
+    QString m_callLogPath;
+    QString m_statePath;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+namespace {
+
+const QString cabled = QStringLiteral("02:0E:0E:00:0A:01"); // the veth end the adapters hang on
+const QString factoryPassword = QStringLiteral("HomePlugAV");
+
+QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
+{
+    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
+        { "firmwareDate", "Mar 01 2017" } };
+    if (!interface.isEmpty())
+        object.insert("interface", interface);
+    return object;
+}
+
+QJsonObject with(QJsonObject object, const QString &key, const QString &value)
+{
+    object.insert(key, value);
+    return object;
+}
+
+} // namespace
+
+void TestSecurityEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_callLogPath = m_dir.filePath("calls.jsonl");
+    m_statePath = m_dir.filePath("network.json");
+    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
+    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_statePath));
+    stageTools();
+    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+    if (NetworkNamespace::isInside())
+        QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
+}
+
+void TestSecurityEndToEnd::init()
+{
+    QFile::remove(m_callLogPath);
+    m_log = std::make_unique<LogCapture>();
+}
+
+void TestSecurityEndToEnd::cleanup()
+{
+    m_log.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestSecurityEndToEnd::cleanupTestCase()
+{
+    removeStagedTools();
+}
+
+void TestSecurityEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
+{
+    QFile file(m_statePath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
+                   .toJson());
+}
+
+QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
+{
+    QFile file(m_statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> adapters;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray()) {
+        const QJsonObject object = value.toObject();
+        adapters.insert(object.value("mac").toString().toUpper(), object.value("npw").toString(factoryPassword));
+    }
+    return adapters;
+}
+
+QList<TestSecurityEndToEnd::Call> TestSecurityEndToEnd::calls() const
+{
+    QList<Call> result;
+    QFile file(m_callLogPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.isEmpty())
+            continue;
+        Call call;
+        call.tool = entry.value("tool").toString();
+        for (const QJsonValue &argument : entry.value("args").toArray())
+            call.arguments << argument.toString();
+        call.start = qint64(entry.value("start").toDouble());
+        call.end = entry.value("end").isNull() ? -1 : qint64(entry.value("end").toDouble());
+        result << call;
+    }
+    return result;
+}
+
+std::unique_ptr<Widget> TestSecurityEndToEnd::scannedWindow()
+{
+    auto window = std::make_unique<Widget>();
+    int scans = 0;
+    window->setInterfaceSource([&scans] {
+        ++scans;
+        return platformInterfaces();
+    });
+    window->show();
+    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
+        return nullptr;
+    window->setInterfaceSource(platformInterfaces);
+    return window;
+}
+
+void TestSecurityEndToEnd::verifyNoSecret(const ScriptedPrompter &prompts, QStringList secrets)
+{
+    for (const Call &call : calls()) {
+        if (call.arguments.value(1) == "set_npw")
+            secrets << call.arguments.value(2);
+        else if (call.arguments.value(1) == "apcm_authorize")
+            secrets << call.arguments.value(4) << call.arguments.value(6);
+    }
+    secrets.removeAll(QString());
+    QVERIFY(!secrets.isEmpty());
+    QString shown = m_log->text();
+    for (const ScriptedPrompter::Prompt &prompt : prompts.prompts())
+        shown += '\n' + prompt.text;
+    QVERIFY(!shown.contains("NMK:"));
+    for (const QString &secret : secrets)
+        QVERIFY2(!shown.contains(secret), "a password reached the log or the screen");
+}
+
+QStringList TestSecurityEndToEnd::scannedAddresses(const Widget &window)
+{
+    QStringList addresses;
+    for (const Device &device : window.deviceTab())
+        addresses << device.address.toUpper();
+    addresses.sort();
+    return addresses;
+}
+
+ConfigureDialog *TestSecurityEndToEnd::openSettings(const Widget &window, const QString &address)
+{
+    QWidget *tile = nullptr;
+    auto *root = window.findChild<RootWidget *>("rootWidget");
+    if (root->device().address == address.toLower())
+        tile = root;
+    for (SubWidget *remote : window.findChildren<SubWidget *>()) {
+        if (remote->device().address == address.toLower())
+            tile = remote;
+    }
+    if (!tile)
+        return nullptr;
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    return tile->findChildren<ConfigureDialog *>().value(0);
+}
+
+void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword_data()
+{
+    QTest::addColumn<QString>("localFamily");
+    QTest::newRow("Broadcom local adapter") << "brcm";
+    QTest::newRow("Qualcomm Atheros local adapter") << "qca plc";
+}
+
+void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    QFETCH(QString, localFamily);
+    const QString neighbour = "0A:50:4C:00:B0:05";
+    // Slow key calls: started one after another they could not overlap.
+    writeNetwork(
+        { adapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled), adapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
+            adapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), adapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
+            with(adapter(neighbour, "qca plc", "PX-P520"), "npw", "Neighbour-2016") },
+        { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 300 } },
+            QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    const QStringList scanned = scannedAddresses(*window);
+    QVERIFY(scanned.size() >= 3);
+    QFile::remove(m_callLogPath);
+
+    ScriptedPrompter prompts;
+    prompts.queueYes();
+    window->findChild<QToolButton *>("buttonAutoLock")->click();
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
+
+    // Every adapter of the scan holds the one new password; the others keep theirs.
+    const QMap<QString, QString> after = networkPasswords();
+    const QString password = after.value(scanned.first());
+    QCOMPARE(password.size(), networkPasswordLength);
+    for (auto adapter = after.cbegin(); adapter != after.cend(); ++adapter) {
+        if (scanned.contains(adapter.key()))
+            QCOMPARE(adapter.value(), password);
+        else
+            QVERIFY(adapter.value() != password);
+    }
+    QCOMPARE(after.value(neighbour), QStringLiteral("Neighbour-2016"));
+
+    // The remote key calls ran at the same time; the local one alone, after them.
+    qint64 latestRemoteStart = 0;
+    qint64 earliestRemoteEnd = std::numeric_limits<qint64>::max();
+    qint64 latestRemoteEnd = 0;
+    QList<Call> localCalls;
+    for (const Call &call : calls()) {
+        if (call.tool != "l2command")
+            continue;
+        if (call.arguments.contains("0A:50:4C:00:B0:01", Qt::CaseInsensitive)) {
+            localCalls << call;
+            continue;
+        }
+        latestRemoteStart = std::max(latestRemoteStart, call.start);
+        earliestRemoteEnd = std::min(earliestRemoteEnd, call.end);
+        latestRemoteEnd = std::max(latestRemoteEnd, call.end);
+    }
+    QCOMPARE(localCalls.size(), 1);
+    QVERIFY2(latestRemoteStart < earliestRemoteEnd, "the remote key calls ran one after another");
+    QVERIFY(localCalls.first().start >= latestRemoteEnd);
+
+    verifyNoSecret(prompts, { password });
+
+    rescan(*window);
+    QCOMPARE(scannedAddresses(*window), scanned);
+}
+
+void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString moved = "0A:50:4C:00:B1:03";
+    writeNetwork({ adapter("0A:50:4C:00:B1:01", "brcm", "PX-B600", cabled),
+        adapter("0A:50:4C:00:B1:02", "brcm", "PX-B600"), adapter(moved, "qca plc", "PX-P500") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QVERIFY(scannedAddresses(*window).contains(moved));
+    Device device;
+    for (const Device &scanned : window->deviceTab()) {
+        if (scanned.address == moved.toLower())
+            device = scanned;
+    }
+
+    ConfigureDialog *dialog = openSettings(*window, moved);
+    QVERIFY(dialog);
+    const QString password = "Only the kitchen 1";
+    ScriptedPrompter prompts;
+    prompts.queuePassword(password);
+    dialog->findChild<QPushButton *>("buttonChangeEncryptionKey")->click();
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== SUCCESS ====" });
+    QCOMPARE(networkPasswords().value(moved), password);
+    verifyNoSecret(prompts, { password });
+
+    rescan(*window);
+    QVERIFY(!scannedAddresses(*window).contains(moved));
+    QCOMPARE(scannedAddresses(*window).size(), 2);
+
+    // Back with the network's password, it is found again.
+    const KeyChangeOutcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
+    QVERIFY2(back.succeeded, qPrintable(back.text));
+    rescan(*window);
+    QVERIFY(scannedAddresses(*window).contains(moved));
+}
+
+void TestSecurityEndToEnd::keyChangeRefusals_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("dpw"); // the adapter's, when it does not follow the rule
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("report");
+    const QString mac = "0A:50:4C:00:B2:02";
+    QTest::newRow("too short, Broadcom")
+        << "brcm" << QString() << "short"
+        << "==== ERROR ====\nset_npw() Error: the network password must have 8 to 64 printable ASCII characters.\n";
+    QTest::newRow("too short, Qualcomm Atheros")
+        << "qca amp" << QString() << "short"
+        << "==== ERROR ====\napcm_authorize() Error: the network password must have 8 to 64 printable ASCII "
+           "characters.\n";
+    QTest::newRow("wrong device password")
+        << "qca plc"
+        << "ABCDEFGHJKLMNPQR"
+        << "Long enough 1"
+        << "==== ERROR ====\napcm_authorize() Error: authorization refused by " + mac + ": wrong device password.\n";
+}
+
+void TestSecurityEndToEnd::keyChangeRefusals()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    QFETCH(QString, family);
+    QFETCH(QString, dpw);
+    QFETCH(QString, password);
+    const QString mac = "0A:50:4C:00:B2:02";
+    QJsonObject remote = adapter(mac, family, "PX-P500");
+    if (!dpw.isEmpty())
+        remote.insert("dpw", dpw);
+    writeNetwork({ adapter("0A:50:4C:00:B2:01", "brcm", "PX-B600", cabled), remote });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    ConfigureDialog *dialog = openSettings(*window, mac);
+    QVERIFY(dialog);
+
+    ScriptedPrompter prompts;
+    prompts.queuePassword(password);
+    dialog->findChild<QPushButton *>("buttonChangeEncryptionKey")->click();
+    QCOMPARE(prompts.prompts().last().kind, ScriptedPrompter::Kind::Report);
+    QTEST(prompts.prompts().last().text, "report");
+    QCOMPARE(networkPasswords().value(mac), factoryPassword);
+    verifyNoSecret(prompts, { password });
+}
+
+void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:B3:01";
+    writeNetwork({ adapter(local, "brcm", "PX-B600", cabled), adapter("0A:50:4C:00:B3:02", "brcm", "PX-B600") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    ConfigureDialog *dialog = openSettings(*window, local);
+    QVERIFY(dialog);
+    QFile::remove(m_callLogPath);
+
+    ScriptedPrompter prompts;
+    prompts.queueYes();
+    QVERIFY(QMetaObject::invokeMethod(dialog, "on_buttonSimpleConnect_clicked"));
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "[apcm_uke_cmd] start on " + local + "\n[apcm_uke_cmd] action SUCCESS.\n" });
+    QStringList actions;
+    for (const Call &call : calls())
+        actions << call.arguments.mid(1).join(' ');
+    QCOMPARE(actions,
+        (QStringList { "apcm_uke_cmd randomize -m " + local.toLower(), "apcm_uke_cmd start -m " + local.toLower() }));
+    // The new random key took the adapter out of its network.
+    QVERIFY(networkPasswords().value(local).isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
+        return *exitCode;
+    QApplication application(argc, argv);
+    TestSecurityEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestSecurityEndToEnd.moc"
