@@ -4,7 +4,8 @@
 //   tool call of the scan;
 // - peak resident memory after a scan of 64 simulated adapters, as the ratio to the floor's peak;
 // - staging and removal of the eleven tools, and the time per tile for 64 remote tiles, in-process.
-// A first paint is the first "Flushing" line of Qt's widget painting log.
+// A first paint is the first "Flushing" line of Qt's widget painting log: the window's first frame
+// handed to the window system.
 #include "app/Staging.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterfaces.h"
@@ -99,7 +100,10 @@ Run runOnce(const QString &program, const QString &workDir, const std::function<
         pending += process.readAllStandardError();
         int end;
         while (!finished && (end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end);
+            QByteArray line = pending.left(end);
+            // The floor logs through Qt's default handler, which puts the category first.
+            if (line.startsWith("qt.widgets.painting: "))
+                line.remove(0, 21);
             pending.remove(0, end + 1);
             if (run.firstPaintMs < 0 && line.startsWith("Flushing"))
                 run.firstPaintMs = clock.elapsed();
@@ -135,10 +139,23 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir workDir;
-    // The simulated network hangs on the first interface of the machine, whatever it is.
-    writeNetwork(workDir.filePath(QStringLiteral("network.json")), QString());
-    const auto scanEnded = [](const QByteArray &line) {
-        return line.contains(mac(remoteAdapters).toLower().toLatin1()) && line.startsWith("\"");
+    // The simulated network hangs on the first interface of the machine that has an address.
+    QString cabledTo;
+    for (const PlatformInterface &candidate : platformInterfaces()) {
+        const QString address = candidate.hardwareAddress.trimmed();
+        if (address.size() == 17 && (cabledTo.isEmpty() || cabledTo == QLatin1String("00:00:00:00:00:00")))
+            cabledTo = address;
+    }
+    writeNetwork(workDir.filePath(QStringLiteral("network.json")), cabledTo);
+    // The scan ends with the list of the adapters found; its last line names the last adapter.
+    auto summarySeen = std::make_shared<bool>(false);
+    const auto scanEnded = [summarySeen](const QByteArray &line) {
+        if (line == "==== List scanned device ====")
+            *summarySeen = true;
+        const bool ended = *summarySeen && line.contains(mac(remoteAdapters).toLower().toLatin1());
+        if (ended)
+            *summarySeen = false;
+        return ended;
     };
     const auto painted = [](const QByteArray &) { return true; };
 
