@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     // Installed before staging, so that what staging has to say reaches standard error like the rest.
     qInstallMessageHandler(messageHandler);
     stageTools();
+    // Plain widgets: raster surfaces only, so the platform need not load its OpenGL stack.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     int exitCode = 0;
     {
         QApplication application(argc, argv);

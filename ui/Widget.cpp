@@ -42,7 +42,6 @@ Widget::Widget(QWidget *parent)
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
-    QTimer::singleShot(firstScanDelayMs, this, &Widget::scanDevice);
 }
 
 Widget::~Widget() = default;
@@ -121,6 +120,18 @@ void Widget::showTiles()
     // Lay the row out now, so that the scroll range, and with it the paging buttons, are right when
     // the scan ends.
     m_ui->hboxLayout->activate();
+}
+
+// The first scan blocks the window for its whole length, so it waits until the window has been
+// painted once: counted from construction, the platform's start-up costs could use up the delay
+// before the window is even on the screen.
+void Widget::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_firstScanArmed) {
+        m_firstScanArmed = true;
+        QTimer::singleShot(firstScanDelayMs, this, &Widget::scanDevice);
+    }
 }
 
 void Widget::resizeEvent(QResizeEvent *event)

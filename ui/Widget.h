@@ -45,6 +45,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private slots:
     void on_buttonRefresh_clicked();
@@ -67,4 +68,5 @@ private:
     DeviceList m_deviceTab;
     QString m_connectionData;
     InterfaceSource m_interfaceSource = platformInterfaces;
+    bool m_firstScanArmed = false;
 };
