@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QResource>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,18 +60,58 @@ std::unique_ptr<QLockFile> fallbackLock(const QString &folder)
     return lock;
 }
 
+// Where a tool is written before it takes its name, so that a crash never leaves half a tool under it.
+QString partialPath(const QString &target)
+{
+    return target + QStringLiteral(".part");
+}
+
+const QFile::Permissions toolPermissions
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+// A file left by an earlier run stays and is used. No sync to disk: the tools only have to outlive
+// this run.
+void writeTool(const QByteArray &payload, const QString &target)
+{
+    if (QFileInfo::exists(target)) {
+        // Kept from an earlier version, which copied it read-only and then made it executable.
+        QFile::setPermissions(target, toolPermissions);
+        return;
+    }
+    if (payload.isEmpty() || QFileInfo(target).isSymLink())
+        return;
+    QFile file(partialPath(target));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = file.write(payload) == payload.size();
+    file.close();
+    file.setPermissions(toolPermissions);
+    if (!written || !file.rename(target))
+        file.remove();
+}
+
 QString toolPath(const QString &folder, const QString &toolName)
 {
     return folder + QLatin1Char('/') + toolName;
 }
 
-void removeTools(const QString &folder)
+void removeFile(const QString &path)
+{
+    QFile file(path);
+    if (file.remove() || !file.exists())
+        return;
+    // A read-only file cannot be deleted on Windows; any write bit clears that attribute.
+    file.setPermissions(QFile::ReadOther | QFile::WriteOther);
+    file.remove();
+}
+
+// The tools, and with `partial` the half-written ones a crash may have left.
+void removeTools(const QString &folder, bool partial = false)
 {
     for (const QString &name : toolNames) {
-        QFile file(toolPath(folder, name));
-        // Any write bit clears the read-only attribute that blocks deletion on Windows.
-        file.setPermissions(QFile::ReadOther | QFile::WriteOther);
-        file.remove();
+        removeFile(toolPath(folder, name));
+        if (partial)
+            removeFile(partialPath(toolPath(folder, name)));
     }
 }
 
@@ -90,7 +131,7 @@ void removeAbandonedFallbackFolders()
             continue;
         // The lock stays held until the tools are gone, so an instance that has just made this folder
         // cannot take it meanwhile; only what the program puts there is removed.
-        removeTools(folder);
+        removeTools(folder, true);
         lock->unlock();
         QDir().rmdir(folder);
     }
@@ -116,6 +157,12 @@ QString createFallbackFolder(std::unique_ptr<QLockFile> &lock)
 }
 
 } // namespace
+
+QString toolPayloadPath(const QString &toolName)
+{
+    const QString own = QStringLiteral(":/") + toolName;
+    return QFile::exists(own) ? own : QStringLiteral(":/plcsim");
+}
 
 QString stagingDir()
 {
@@ -158,14 +205,16 @@ void stageTools()
             return;
     }
 
+    QString payloadPath;
+    QByteArray payload;
     for (const QString &name : toolNames) {
-        const QString target = stagedToolPath(name);
-        // QFile::copy never overwrites: a file left by an earlier run stays and is used.
-        QFile::copy(QStringLiteral(":/") + name, target);
-        // A copy out of the resources is read-only and not executable.
-        QFile::setPermissions(target,
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-                | QFile::ExeUser);
+        const QString path = toolPayloadPath(name);
+        // The simulator stands in for every tool: its bytes are read once.
+        if (path != payloadPath) {
+            payloadPath = path;
+            payload = QResource(path).uncompressedData();
+        }
+        writeTool(payload, stagedToolPath(name));
     }
 }
 

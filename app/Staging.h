@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// The eleven embedded tools, in the order they are staged and removed. Each is embedded at ":/" + name.
+// The eleven embedded tools, in the order they are staged and removed.
 extern const QStringList toolNames;
+
+// The resource a tool is staged from: ":/" + its name, or ":/plcsim" in the default build, which embeds
+// the simulator once for all eleven.
+QString toolPayloadPath(const QString &toolName);
 
 // The folder the tools are staged in: "<temp>/Orvane", unless that folder is not the user's own, in
 // which case stageTools() picks a fresh private "<temp>/Orvane-XXXXXX". Empty when no private folder

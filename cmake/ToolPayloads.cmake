@@ -1,5 +1,6 @@
-# Embeds the eleven tools at ":/<name>". By default every payload is the simulator, which acts as
-# the tool it is started as; ORVANE_TOOL_DIR embeds the chip makers' programs from that folder instead.
+# Embeds the eleven tools at ":/<name>", or by default the simulator once at ":/plcsim", which staging
+# writes under every tool name (it acts as the tool it is started as). ORVANE_TOOL_DIR embeds the chip
+# makers' programs from that folder instead.
 set(ORVANE_TOOL_NAMES
     l2command.exe ampinit.exe amprate.exe amprule.exe hpavkey.exe mac2pw.exe
     modpib.exe pcapdevs.exe plcinit.exe plcrate.exe plcrule.exe)
@@ -21,9 +22,7 @@ if(ORVANE_TOOL_DIR)
     endforeach()
     message(STATUS "Embedding the tools of ${ORVANE_TOOL_DIR}")
 else()
-    foreach(_name IN LISTS ORVANE_TOOL_NAMES)
-        string(APPEND _entries "    <file alias=\"${_name}\">$<TARGET_FILE:plcsim></file>\n")
-    endforeach()
+    string(APPEND _entries "    <file alias=\"plcsim\">$<TARGET_FILE:plcsim></file>\n")
     list(APPEND _depends plcsim)
 endif()
 

@@ -76,6 +76,7 @@ private slots:
     void cleanup();
     void firstStartCreatesPrivateFolderWithExecutableTools();
     void laterStartKeepsExistingFiles();
+    void halfWrittenToolIsNeverUsed();
     void exitRemovesToolsAndKeepsFolder();
     void unsafeFolderIsNotUsed_data();
     void unsafeFolderIsNotUsed();
@@ -132,7 +133,7 @@ void TestStaging::firstStartCreatesPrivateFolderWithExecutableTools()
     for (const QString &name : toolNames) {
         const QFileInfo staged(stagedToolPath(name));
         QVERIFY2(staged.isExecutable(), qPrintable(name));
-        QCOMPARE(staged.size(), QFileInfo(QStringLiteral(":/") + name).size());
+        QCOMPARE(staged.size(), QFileInfo(toolPayloadPath(name)).size());
     }
 #ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(orvaneDir()).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
@@ -156,6 +157,20 @@ void TestStaging::laterStartKeepsExistingFiles()
     QCOMPARE(leftOver.readAll(), QByteArray("left by an earlier run"));
     QVERIFY(QFileInfo(leftOver.fileName()).isExecutable());
     QVERIFY(QFileInfo::exists(stagedToolPath(QStringLiteral("l2command.exe"))));
+}
+
+void TestStaging::halfWrittenToolIsNeverUsed()
+{
+    // A crash while writing leaves the partial file, never a tool under its real name.
+    QVERIFY(QDir().mkdir(orvaneDir()));
+    QFile::setPermissions(orvaneDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(orvaneDir() + QStringLiteral("/plcinit.exe.part"), "half a tool");
+
+    stageTools();
+
+    const QString plcinit = stagedToolPath(QStringLiteral("plcinit.exe"));
+    QCOMPARE(QFileInfo(plcinit).size(), QFileInfo(toolPayloadPath(QStringLiteral("plcinit.exe"))).size());
+    QVERIFY(!QFileInfo::exists(plcinit + QStringLiteral(".part")));
 }
 
 void TestStaging::exitRemovesToolsAndKeepsFolder()

@@ -74,6 +74,9 @@ void SubWidget::on_buttonInfo_clicked()
 
 void SubWidget::setButtonIconsShown(bool shown)
 {
-    m_ui->buttonConfigure->setIcon(shown ? QIcon(QStringLiteral(":/rc/Button_Setting.png")) : QIcon());
-    m_ui->buttonInfo->setIcon(shown ? QIcon(QStringLiteral(":/rc/Button_Info.png")) : QIcon());
+    // Decoded once for the program, however many tiles there are and however often they are hovered.
+    static const QIcon settingIcon(QStringLiteral(":/rc/Button_Setting.png"));
+    static const QIcon infoIcon(QStringLiteral(":/rc/Button_Info.png"));
+    m_ui->buttonConfigure->setIcon(shown ? settingIcon : QIcon());
+    m_ui->buttonInfo->setIcon(shown ? infoIcon : QIcon());
 }
