@@ -16,6 +16,7 @@ SubWidget::SubWidget(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->widget->raise();
     // The buttons are icon-only: without icons they are invisible until the pointer is over the tile.
+    // Their icons are not in the form, so that a tile decodes none of its own (see setButtonIconsShown).
     setButtonIconsShown(false);
 }
 
