@@ -128,7 +128,7 @@ void waitForTool(QProcess &process, int timeoutMs)
             if (process.state() == QProcess::NotRunning)
                 loop.quit();
         });
-        // A coarse timer may end a three-minute wait seconds early.
+        // A coarse timer may end the loop early, leaving the rest of the wait to block painting.
         QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         runDroppingInput(loop);
     }
