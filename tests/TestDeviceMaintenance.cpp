@@ -5,7 +5,9 @@
 #include "app/ToolProcess.h"
 #include "app/ToolWait.h"
 #include "maintenance/ConfigureDialog.h"
+#include "maintenance/FirmwareProgress.h"
 #include "maintenance/FirmwareRules.h"
+#include "ui/DialogDeviceInfo.h"
 #include "ui/SubWidget.h"
 
 #include "helpers/LogCapture.h"
@@ -16,6 +18,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 using Files = QMap<QString, QString>; // name -> contents
 
@@ -109,6 +112,7 @@ private slots:
     void brcmUpgrade_data();
     void brcmUpgrade();
     void cancelledFileDialogRunsNothing();
+    void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
 
 private:
@@ -483,6 +487,44 @@ void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
     QCOMPARE(prompts.prompts().size(), 1);
     QCOMPARE(firmwareDirectory(), m_qcaRelease);
     QVERIFY(dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->isEnabled());
+}
+
+// Asked during the upgrade to close the window when done, the program leaves the failure report open
+// and closes the window after the user closed the report.
+void TestDeviceMaintenance::closeWaitsForTheReport()
+{
+    class ReportingPrompter : public ScriptedPrompter
+    {
+    public:
+        void showReport(QWidget *parent, const QString &text) override
+        {
+            ScriptedPrompter::showReport(parent, text);
+            DialogDeviceInfo::showReport(parent, text);
+        }
+    } prompts;
+    prompts.queueYes(true); // close when done
+    QPointer<QDialog> dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    {
+        FirmwareProgress progress(dialog);
+        QTimer::singleShot(0, dialog, [&dialog] {
+            // As the window system asks: to the window, which hands it on to the widget.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(dialog->windowHandle(), &close);
+        });
+        setPauseLimitForTests(-1);
+        pauseFor(50);
+        setPauseLimitForTests(0);
+        prompter().showReport(dialog, "==== ERROR@@ ====\n");
+    }
+    QTest::qWait(100);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo).size(), 1);
+    QVERIFY(dialog && dialog->isVisible());
+    auto *report = dialog->findChild<DialogDeviceInfo *>();
+    QVERIFY(report && report->isVisible());
+    report->findChild<QPushButton *>("buttonOK")->click();
+    QTRY_VERIFY(!dialog);
 }
 
 void TestDeviceMaintenance::secretsStayOutOfTheLog()
