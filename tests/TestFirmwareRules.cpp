@@ -34,6 +34,7 @@ private slots:
     void nlistFile_data();
     void nlistFile();
     void extractorBesideTheProgramFirst();
+    void restartWait_data();
     void restartWait();
     void elapsed_data();
     void elapsed();
@@ -358,13 +359,24 @@ void TestFirmwareRules::extractorBesideTheProgramFirst()
     QCOMPARE(call.workingDirectory, QStringLiteral("/t"));
 }
 
+void TestFirmwareRules::restartWait_data()
+{
+    QTest::addColumn<QString>("linkedInterface");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("cabled") << "mii" << 5000;
+    QTest::newRow("remote") << "PLC" << 12000;
+    // Only exactly "mii" is the cabled adapter; the Broadcom ports are not.
+    QTest::newRow("mii0") << "mii0" << 12000;
+    QTest::newRow("mii1") << "mii1" << 12000;
+    QTest::newRow("upper case") << "MII" << 12000;
+}
+
 void TestFirmwareRules::restartWait()
 {
     Device device;
-    device.linkedInterface = "mii";
-    QCOMPARE(restartWaitMs(device), 5000);
-    device.linkedInterface = "PLC";
-    QCOMPARE(restartWaitMs(device), 12000);
+    QFETCH(QString, linkedInterface);
+    device.linkedInterface = linkedInterface;
+    QTEST(restartWaitMs(device), "ms");
 }
 
 void TestFirmwareRules::elapsed_data()
