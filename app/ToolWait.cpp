@@ -1,6 +1,7 @@
 #include "app/ToolWait.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProcess>
@@ -112,39 +113,42 @@ KeepPainting::~KeepPainting()
     innermost = m_outer;
 }
 
-bool KeepPainting::active()
-{
-    return innermost != nullptr;
-}
-
+// A request to quit the program ends every running event loop at once and makes new ones return at
+// once until the main loop has returned. A tool or pause cut short that way would kill a flash half-way
+// and skip the reset after it; whatever time is left is waited out blocking instead, so a quit takes
+// effect only after the upgrade.
 void waitForTool(QProcess &process, int timeoutMs)
 {
-    if (!keepsPainting()) {
-        process.waitForFinished(timeoutMs);
-        return;
-    }
-    QEventLoop loop;
-    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
-        if (process.state() == QProcess::NotRunning)
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    if (keepsPainting() && process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(
+            &process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
+            if (process.state() == QProcess::NotRunning)
+                loop.quit();
+        });
+        // A coarse timer may end the loop early, leaving the rest of the wait to block painting.
+        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         runDroppingInput(loop);
+    }
+    if (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        process.waitForFinished(static_cast<int>(deadline.remainingTime()));
 }
 
 void pauseFor(int ms)
 {
     if (pauseLimit >= 0)
         ms = std::min(ms, pauseLimit);
-    if (!keepsPainting()) {
-        QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
-        return;
+    ms = std::max(ms, 0);
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    if (keepsPainting()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        runDroppingInput(loop);
     }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    runDroppingInput(loop);
+    if (!deadline.hasExpired())
+        QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
 }
 
 void setPauseLimitForTests(int ms)

@@ -20,8 +20,6 @@ public:
     KeepPainting(const KeepPainting &) = delete;
     KeepPainting &operator=(const KeepPainting &) = delete;
 
-    static bool active();
-
 private:
     friend class InputDropper;
 
@@ -29,10 +27,11 @@ private:
     CloseRequest m_onCloseRequest;
 };
 
-// The tool runner's wait for a started child: until it ends or `timeoutMs` have passed.
+// The tool runner's wait for a started child: until it ends or `timeoutMs` have passed, even when the
+// program is asked to quit meanwhile.
 void waitForTool(QProcess &process, int timeoutMs);
 
-// A fixed wait, such as the time an adapter needs to restart.
+// A fixed wait, such as the time an adapter needs to restart; a quit does not shorten it either.
 void pauseFor(int ms);
 // Tests shorten every pause with this; the program never does.
 void setPauseLimitForTests(int ms);

@@ -10,6 +10,64 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// Closes the windows the user asked to close during an upgrade, once the outcomes shown over the
+// settings dialog have been closed as well. Lives on its own: the upgrade has ended by then.
+class CloseAfterOutcomes : public QObject
+{
+public:
+    CloseAfterOutcomes(const QList<QPointer<QObject>> &windows, const QList<QWidget *> &outcomes)
+        : QObject(QCoreApplication::instance())
+        , m_windows(windows)
+    {
+        for (QWidget *outcome : outcomes) {
+            m_outcomes << outcome;
+            outcome->installEventFilter(this);
+            connect(outcome, &QObject::destroyed, this, [this] { closeLater(); });
+        }
+        closeLater();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            closeLater();
+        return false;
+    }
+
+private:
+    void closeLater()
+    {
+        QTimer::singleShot(0, this, [this] { closeWhenSeen(); });
+    }
+
+    void closeWhenSeen()
+    {
+        if (m_closed)
+            return;
+        for (const QPointer<QWidget> &outcome : qAsConst(m_outcomes)) {
+            if (outcome && outcome->isVisible())
+                return;
+        }
+        m_closed = true;
+        for (const QPointer<QObject> &window : qAsConst(m_windows)) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (window && (widget == window || widget->windowHandle() == window))
+                    widget->close();
+            }
+        }
+        deleteLater();
+    }
+
+    QList<QPointer<QObject>> m_windows;
+    QList<QPointer<QWidget>> m_outcomes;
+    bool m_closed = false;
+};
+
+} // namespace
+
 QString elapsedText(qint64 ms)
 {
     const qint64 seconds = ms / 1000;
@@ -46,13 +104,18 @@ FirmwareProgress::FirmwareProgress(QDialog *dialog)
 FirmwareProgress::~FirmwareProgress()
 {
     finish();
-    // The closes the user asked for during the upgrade, now that it has ended.
-    for (const QPointer<QObject> &window : m_windowsToClose) {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (window && (widget == window || widget->windowHandle() == window))
-                QTimer::singleShot(0, widget, &QWidget::close);
+    if (m_windowsToClose.isEmpty())
+        return;
+    // The outcome may be a report still open over the dialog: the user must see it before anything
+    // closes.
+    QList<QWidget *> outcomes;
+    if (m_dialog) {
+        for (QWidget *child : m_dialog->findChildren<QWidget *>()) {
+            if (child->isWindow() && child->isVisible())
+                outcomes << child;
         }
     }
+    new CloseAfterOutcomes(m_windowsToClose, outcomes);
 }
 
 void FirmwareProgress::setStep(const QString &what)

@@ -20,7 +20,8 @@ QString elapsedText(qint64 ms);
 // While a firmware upgrade runs, the foot of the settings dialog says what is being done and for how
 // long ("Writing firmware… 0:42") above a busy bar. Meanwhile the tools' waits keep every window
 // painting and drop user input. Closing a window asks first; after Yes the window closes once the
-// upgrade has ended, because stopping a flash half-way can leave the adapter without firmware.
+// upgrade has ended, because stopping a flash half-way can leave the adapter without firmware, and
+// once the user has closed the report that shows its outcome.
 class FirmwareProgress
 {
 public:

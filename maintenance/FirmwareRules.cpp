@@ -76,11 +76,18 @@ std::optional<QString> reportedHfid(const QString &output)
 
 QStringList nlistLines(const QString &folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("nlist")));
+    // The index is an archive's file like any other: it may be a link leading out, a device or a pipe
+    // that never ends, or far too large.
+    const QString name = QStringLiteral("nlist");
+    const qint64 largest = 1024 * 1024;
+    const QFileInfo info(QDir(folder).filePath(name));
+    if (!staysInside(folder, name) || !info.isFile() || info.size() > largest)
+        return {};
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // A "\r" before the "\n" stays with its line; readers trim it away.
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return QString::fromUtf8(file.read(largest)).split(QLatin1Char('\n'));
 }
 
 bool staysInside(const QString &folder, const QString &name)
@@ -93,15 +100,23 @@ bool staysInside(const QString &folder, const QString &name)
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         return false;
-    QFileInfo info(QDir(folder).filePath(name));
-    // A link whose target is missing would have a write create the file wherever it points.
-    if (info.isSymLink() && !info.exists())
-        return false;
-    // A missing file cannot lead out, but the folders above it can.
-    while (!info.exists())
-        info = QFileInfo(info.path());
-    const QString canonical = info.canonicalFilePath();
-    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+    const auto inside = [&root](const QFileInfo &info) {
+        const QString canonical = info.canonicalFilePath();
+        return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+    };
+    // Each part of the name in turn: a link must lead to something that exists inside. A dangling one
+    // would have a write create the file, or the folder, wherever it points.
+    QString path = folder;
+    for (const QString &part : QDir::fromNativeSeparators(name).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink() && !(info.exists() && inside(info)))
+            return false;
+        // Nothing below a missing part exists, so nothing there can lead out.
+        if (!info.exists())
+            return true;
+    }
+    return inside(QFileInfo(path));
 }
 
 namespace {

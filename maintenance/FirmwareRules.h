@@ -41,12 +41,13 @@ QString firstNetworkHfid(const QString &output);
 // Nothing when the output has no "hfid: ".
 std::optional<QString> reportedHfid(const QString &output);
 
-// The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read.
+// The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read or
+// is no regular file of at most 1 MiB inside the folder.
 QStringList nlistLines(const QString &folder);
 
 // Whether a name from an archive's index stays inside the folder it was unpacked into: relative, no
-// "..", and no link that leads out. A name that fails is treated as absent, so an archive cannot make
-// the program modify or flash a file elsewhere.
+// "..", and no part of it a link that leads out or to nothing. A name that fails is treated as absent, so an archive
+// cannot make the program modify or flash a file elsewhere.
 bool staysInside(const QString &folder, const QString &name);
 using NameCheck = std::function<bool(const QString &name)>;
 

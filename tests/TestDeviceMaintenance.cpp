@@ -5,8 +5,11 @@
 #include "app/ToolProcess.h"
 #include "app/ToolWait.h"
 #include "maintenance/ConfigureDialog.h"
+#include "maintenance/FirmwareProgress.h"
 #include "maintenance/FirmwareRules.h"
+#include "ui/DialogDeviceInfo.h"
 #include "ui/SubWidget.h"
+#include "ui/Widget.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/ScriptedPrompter.h"
@@ -16,6 +19,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 using Files = QMap<QString, QString>; // name -> contents
 
@@ -29,6 +33,7 @@ const QString nmk = QStringLiteral("B5:9B:E6:63:2F:3A:3E:6F:6C:8F:11:2A:02:84:3C
 const QString dak = QStringLiteral("68:9F:07:4B:8B:02:75:A2:71:0B:0B:57:79:AD:16:30");
 const QString devicePassword = QStringLiteral("KQZT-7H3M-W2XP-9RDA");
 const QString newHfid = QStringLiteral("Home_PX-B600_FW1.11b01_FWDate:Jan 15 2019");
+const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
 
 Device adapter(const QString &family, const QString &linked = QStringLiteral("PLC"))
 {
@@ -74,16 +79,55 @@ private:
     }
 };
 
-// "program arg arg ...", the unpacking folder written <tmp>.
+// "program arg arg ... [time-out]", the unpacking folder written <tmp>.
 QStringList described(const QList<ToolCall> &calls)
 {
     static const QRegularExpression folder(QStringLiteral("\\S*/orvane-firmware-\\w+"));
     QStringList lines;
     for (const ToolCall &call : calls) {
         const QString program = call.program == extractorProgram() ? QStringLiteral("unzip") : call.program;
-        lines << QString(program + ' ' + call.arguments.join(' ')).replace(folder, "<tmp>").trimmed();
+        lines << QString(program + ' ' + call.arguments.join(' ')).replace(folder, "<tmp>").trimmed()
+                + QStringLiteral(" [%1]").arg(call.timeoutMs);
     }
     return lines;
+}
+
+// "kind: text" of every prompt, in order.
+QStringList shown(const ScriptedPrompter &prompts)
+{
+    static const QStringList kinds { "yes/no", "inform", "text", "password", "file", "report" }; // as Kind
+    QStringList lines;
+    for (const ScriptedPrompter::Prompt &prompt : prompts.prompts())
+        lines << kinds.at(int(prompt.kind)) + ": " + prompt.text;
+    return lines;
+}
+
+// A main window whose scan found a local adapter behind the PC's interface, so the tools name that
+// interface: by its address (Broadcom) or by its capture number 4 (Qualcomm Atheros).
+std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &runner)
+{
+    runner.answer("pcapdevs.exe", "", "4 " + interfaceAddress + "\n");
+    runner.answer("l2command.exe", "discover_list",
+        "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: " + brcmHfid + "\n");
+    auto window = std::make_unique<Widget>();
+    auto scans = std::make_shared<int>(0);
+    window->setInterfaceSource([scans] {
+        ++*scans;
+        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
+    });
+    window->show();
+    if (!QTest::qWaitFor([scans] { return *scans == 1; }, 10000))
+        return nullptr;
+    runner.clearCalls();
+    return window;
+}
+
+// A tile of `device` inside the window.
+SubWidget *placedTile(Widget &window, const Device &device)
+{
+    auto *tile = new SubWidget(&window);
+    tile->setDevice(device);
+    return tile;
 }
 
 QStringList leftoverFolders()
@@ -109,6 +153,7 @@ private slots:
     void brcmUpgrade_data();
     void brcmUpgrade();
     void cancelledFileDialogRunsNothing();
+    void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
 
 private:
@@ -183,23 +228,26 @@ void TestDeviceMaintenance::factoryReset_data()
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QVariant>("output"); // invalid: the tool did not start
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("report"); // empty: the success box
-    const QString brcmCall = "l2command.exe  apfw_factory_reset -m 0a:50:4c:00:20:03";
-    const QString plcCall = "plcinit.exe -e -i  -T 0a:50:4c:00:20:03";
-    QTest::newRow("No runs nothing") << "brcm" << false << QVariant("") << QStringList() << "";
+    QTest::addColumn<QStringList>("outcome"); // the prompts after the question
+    const QString brcmCall = "l2command.exe " + interfaceAddress + " apfw_factory_reset -m 0a:50:4c:00:20:03 [30000]";
+    const QString plcCall = "plcinit.exe -e -i 4 -T 0a:50:4c:00:20:03 [30000]";
+    const QStringList success { "inform: ==== SUCCESS ====" };
+    QTest::newRow("No runs nothing") << "brcm" << false << QVariant("") << QStringList() << QStringList();
     QTest::newRow("brcm done") << "brcm" << true << QVariant("apfw_factory_reset() Done.\n") << QStringList { brcmCall }
-                               << "";
+                               << success;
     QTest::newRow("brcm done and Error") << "brcm" << true << QVariant("apfw_factory_reset() Done.\nError 3\n")
                                          << QStringList { brcmCall }
-                                         << "==== ERROR ====\napfw_factory_reset() Done.\nError 3\n";
+                                         << QStringList {
+                                                "report: ==== ERROR ====\napfw_factory_reset() Done.\nError 3\n"
+                                            };
     QTest::newRow("brcm without done") << "brcm" << true << QVariant("restarting\n") << QStringList { brcmCall }
-                                       << "==== ERROR ====\nrestarting\n";
-    QTest::newRow("qca plc, empty output") << "qca plc" << true << QVariant("") << QStringList { plcCall } << "";
+                                       << QStringList { "report: ==== ERROR ====\nrestarting\n" };
+    QTest::newRow("qca plc, empty output") << "qca plc" << true << QVariant("") << QStringList { plcCall } << success;
     QTest::newRow("qca amp, Error") << "qca amp" << true << QVariant("Error: no response\n")
-                                    << QStringList { "ampinit.exe -e -i  -T 0a:50:4c:00:20:03" }
-                                    << "==== ERROR ====\nError: no response\n";
+                                    << QStringList { "ampinit.exe -e -i 4 -T 0a:50:4c:00:20:03 [30000]" }
+                                    << QStringList { "report: ==== ERROR ====\nError: no response\n" };
     QTest::newRow("qca not started") << "qca plc" << true << QVariant() << QStringList { plcCall }
-                                     << "==== ERROR ====\nplcinit.exe could not be started.";
+                                     << QStringList { "report: ==== ERROR ====\nplcinit.exe could not be started." };
 }
 
 void TestDeviceMaintenance::factoryReset()
@@ -207,30 +255,25 @@ void TestDeviceMaintenance::factoryReset()
     QFETCH(QString, family);
     QFETCH(bool, confirmed);
     QFETCH(QVariant, output);
-    QFETCH(QString, report);
+    QFETCH(QStringList, outcome);
     ScriptedToolRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
     runner.answer(family == "brcm" ? "l2command.exe"
             : family == "qca plc"  ? "plcinit.exe"
                                    : "ampinit.exe",
         "", output.isValid() ? finishedResult(output.toString()) : notStartedResult());
     OutcomePrompter prompts;
     prompts.queueYes(confirmed);
-    SubWidget tile;
-    tile.setDevice(adapter(family));
-    tile.findChild<QToolButton *>("buttonConfigure")->click();
-    auto *dialog = tile.findChild<ConfigureDialog *>();
+    SubWidget *tile = placedTile(*window, adapter(family));
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    auto *dialog = tile->findChild<ConfigureDialog *>();
     prompts.button = dialog->findChild<QPushButton *>("buttonFactoryReset");
     prompts.button->click();
 
     QTEST(described(runner.calls()), "calls");
-    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo),
-        QStringList { "Do you want to reset all settings to the factory defaults?" });
-    if (!confirmed)
-        QCOMPARE(prompts.prompts().size(), 1);
-    else if (report.isEmpty())
-        QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== SUCCESS ====" });
-    else
-        QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report), QStringList { report });
+    QCOMPARE(
+        shown(prompts), QStringList { "yes/no: Do you want to reset all settings to the factory defaults?" } + outcome);
     // Back before the outcome shows.
     QCOMPARE(prompts.buttonStates, confirmed ? QStringList { "&Factory Reset" } : QStringList());
     QCOMPARE(prompts.prompts().last().caption, dialog->windowTitle());
@@ -277,17 +320,17 @@ void TestDeviceMaintenance::qcaArchives()
     const QString archive = makeArchive("archive.zip", files, archivePassword);
     QVERIFY(!archive.isEmpty());
     ExtractingRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
     runner.answer("mac2pw.exe", "", devicePassword + "\n");
     runner.answer("hpavkey.exe", "", dak + "\n");
     ScriptedPrompter prompts;
     prompts.queueFile(archive);
     prompts.queueYes(true);
-    SubWidget tile;
-    tile.setDevice(adapter("qca plc"));
-    QVERIFY(click(tile, "buttonFirmwareUpgrade"));
+    QVERIFY(click(*placedTile(*window, adapter("qca plc")), "buttonFirmwareUpgrade"));
 
-    const QString unzip = "unzip -P " + password + " " + archive;
+    const QString unzip = "unzip -P " + password + " " + archive + " [30000]";
     if (pib.isEmpty()) {
         QCOMPARE(described(runner.calls()), QStringList { unzip });
         QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
@@ -295,11 +338,11 @@ void TestDeviceMaintenance::qcaArchives()
     } else {
         const QString pibPath = "<tmp>/" + pib;
         QCOMPARE(described(runner.calls()),
-            (QStringList { unzip, "modpib.exe -M 0a:50:4c:00:20:03 " + pibPath, "mac2pw.exe -q 0a504c002003",
-                "hpavkey.exe -D " + devicePassword, "modpib.exe -D " + dak + " " + pibPath,
-                "modpib.exe -N " + nmk + " " + pibPath,
-                "plcinit.exe -e -i  -D " + dak + " -N <tmp>/PX-P500.nvm -P " + pibPath
-                    + " -FF -R 0a:50:4c:00:20:03" }));
+            (QStringList { unzip, "modpib.exe -M 0a:50:4c:00:20:03 " + pibPath + " [3000]",
+                "mac2pw.exe -q 0a504c002003 [3000]", "hpavkey.exe -D " + devicePassword + " [3000]",
+                "modpib.exe -D " + dak + " " + pibPath + " [3000]", "modpib.exe -N " + nmk + " " + pibPath + " [3000]",
+                "plcinit.exe -e -i 4 -D " + dak + " -N <tmp>/PX-P500.nvm -P " + pibPath
+                    + " -FF -R 0a:50:4c:00:20:03 [180000]" }));
         QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== SUCCESS ====" });
     }
     QCOMPARE(victim.size(), 0);
@@ -311,22 +354,22 @@ void TestDeviceMaintenance::qcaFlashOutcomes_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QVariant>("flash"); // invalid: the tool did not start
-    QTest::addColumn<QStringList>("outcome"); // kind and text of each outcome shown
+    QTest::addColumn<QStringList>("outcome"); // the prompts after the keep question
     QTest::addColumn<bool>("reset");
-    QTest::newRow("Yes, written") << "qca plc" << true << QVariant("Write firmware\nReset Device\n")
-                                  << QStringList { "inform", "==== SUCCESS ====" } << false;
-    QTest::newRow("No, written, then reset")
-        << "qca amp" << false << QVariant("Reset Device\n") << QStringList { "inform", "==== SUCCESS ====" } << true;
+    const QStringList success { "inform: ==== SUCCESS ====" };
+    QTest::newRow("Yes, written") << "qca plc" << true << QVariant("Write firmware\nReset Device\n") << success
+                                  << false;
+    QTest::newRow("No, written, then reset") << "qca amp" << false << QVariant("Reset Device\n") << success << true;
     QTest::newRow("Reset Device and Error")
         << "qca plc" << true << QVariant("Reset Device\nError: PIB\n")
-        << QStringList { "report", "==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false;
     QTest::newRow("refused") << "qca plc" << false << QVariant("eth0 0A:50 Device refused request\n")
-                             << QStringList { "report", "==== ERROR@@ ====\neth0 0A:50 Device refused request\n" }
+                             << QStringList { "report: ==== ERROR@@ ====\neth0 0A:50 Device refused request\n" }
                              << false;
     QTest::newRow("no Reset Device") << "qca plc" << true << QVariant("")
-                                     << QStringList { "report", "==== ERROR@@ ====\n" } << false;
+                                     << QStringList { "report: ==== ERROR@@ ====\n" } << false;
     QTest::newRow("not started") << "qca amp" << true << QVariant()
-                                 << QStringList { "report", "==== ERROR@@ ====\nampinit.exe could not be started." }
+                                 << QStringList { "report: ==== ERROR@@ ====\nampinit.exe could not be started." }
                                  << false;
 }
 
@@ -349,9 +392,7 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
 
-    const ScriptedPrompter::Prompt last = prompts.prompts().last();
-    QCOMPARE((QStringList { last.kind == ScriptedPrompter::Kind::Inform ? "inform" : "report", last.text }), outcome);
-    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo), QStringList { "Keep current configuration?" });
+    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?" }) + outcome);
     const QStringList calls = described(runner.calls());
     QCOMPARE(calls.filter(tool + " -e -i  -T 0a:50:4c:00:20:03").size(), reset ? 1 : 0);
     QCOMPARE(calls.filter("modpib.exe -N").size(), keep ? 1 : 0);
@@ -364,55 +405,60 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
 
 void TestDeviceMaintenance::brcmUpgrade_data()
 {
-    QTest::addColumn<QString>("file"); // "ggl", or an archive's nlist
+    QTest::addColumn<QString>("file"); // "ggl" or "GGL", an image by that extension; or an archive's nlist
     QTest::addColumn<QString>("network");
     QTest::addColumn<QString>("write");
     QTest::addColumn<QString>("identification");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QStringList>("calls"); // after the network read; <image> is the chosen file
-    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("outcome"); // the prompts after the keep question
     QTest::addColumn<QString>("tileHfid");
 
     const QString network = "hfid: Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017\nhfid: Home_FW1US_X\n";
     const QString done = "upgrade_ggl() Done.\n";
     const QString read = "hfid: " + newHfid + "\n";
-    const QString write = "l2command.exe  upgrade_ggl %1 -m 0a:50:4c:00:20:03";
-    const QString readBack = "l2command.exe  get_hfid manufacturer -m 0a:50:4c:00:20:03";
-    const QString setUser = "l2command.exe  set_hfid user " + newHfid + " -m 0a:50:4c:00:20:03";
-    const QString reset = "l2command.exe  apfw_factory_reset -m 0a:50:4c:00:20:03";
+    const QString tool = "l2command.exe " + interfaceAddress;
+    const QString write = tool + " upgrade_ggl %1 -m 0a:50:4c:00:20:03 [180000]";
+    const QString readBack = tool + " get_hfid manufacturer -m 0a:50:4c:00:20:03 [30000]";
+    const QString setUser = tool + " set_hfid user " + newHfid + " -m 0a:50:4c:00:20:03 [30000]";
+    const QString reset = tool + " apfw_factory_reset -m 0a:50:4c:00:20:03 [30000]";
+    const QString unzip = "unzip [30000]";
     const QString eu = "PX-B600_FW111EU_20190115.ggl";
     const QString us = "PX-B600_FW111US_20190115.ggl";
+    const QStringList success { "inform: ==== SUCCESS ====" };
 
     QTest::newRow("image, Yes") << "ggl" << network << done << read << true
-                                << QStringList { write.arg("<image>"), readBack, setUser }
-                                << "==== SUCCESS ====" << newHfid;
+                                << QStringList { write.arg("<image>"), readBack, setUser } << success << newHfid;
     QTest::newRow("image, No") << "ggl" << network << done << read << false
-                               << QStringList { write.arg("<image>"), readBack, reset } << "reset" << newHfid;
+                               << QStringList { write.arg("<image>"), readBack, reset } << success << newHfid;
+    QTest::newRow(".GGL is an archive") << "GGL" << network << done << read << true
+                                        << QStringList { unzip, write.arg("<image>"), readBack, setUser } << success
+                                        << newHfid;
     const QString ce = "PX-B600_FW111CE_20190115.ggl";
     QTest::newRow("count first, the network's region")
         << "3\n" + us + "\n" + ce + "\nPX-B600_FW111CE_2.ggl\n"
-        << network << done << read << true << QStringList { "unzip", write.arg("<tmp>/" + ce), readBack, setUser }
-        << "==== SUCCESS ====" << newHfid;
+        << network << done << read << true << QStringList { unzip, write.arg("<tmp>/" + ce), readBack, setUser }
+        << success << newHfid;
     QTest::newRow("name first, EU on CE")
         << "PX-B600\n1\n" + eu + "\n"
-        << network << done << read << true << QStringList { "unzip", write.arg("<tmp>/" + eu), readBack, setUser }
-        << "==== SUCCESS ====" << newHfid;
-    QTest::newRow("name first, EU on US refused") << "PX-B600\n1\n" + eu + "\n"
-                                                  << "hfid: Home_FW110US_PX-B600_FW1.10b05" << done << read << true
-                                                  << QStringList { "unzip" } << "Use the wrong region!" << brcmHfid;
+        << network << done << read << true << QStringList { unzip, write.arg("<tmp>/" + eu), readBack, setUser }
+        << success << newHfid;
+    QTest::newRow("name first, EU on US refused")
+        << "PX-B600\n1\n" + eu + "\n"
+        << "hfid: Home_FW110US_PX-B600_FW1.10b05" << done << read << true << QStringList { unzip }
+        << QStringList { "inform: Use the wrong region!" } << brcmHfid;
     QTest::newRow("region unknown, written")
         << "PX-B600\n1\n" + us + "\n"
         << "hfid: " + brcmHfid << done << read << true
-        << QStringList { "unzip", write.arg("<tmp>/" + us), readBack, setUser } << "==== SUCCESS ====" << newHfid;
+        << QStringList { unzip, write.arg("<tmp>/" + us), readBack, setUser } << success << newHfid;
     QTest::newRow("nothing listed: the archive is written")
         << "0\n"
         << network << "upgrade_ggl() Error: not an image\n"
-        << read << true << QStringList { "unzip", write.arg("<image>") }
-        << "==== ERROR ====\nupgrade_ggl() Error: not an image\n"
-        << brcmHfid;
+        << read << true << QStringList { unzip, write.arg("<image>") }
+        << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Error: not an image\n" } << brcmHfid;
     QTest::newRow("no identification after the write")
         << "ggl" << network << done << "get_hfid() Error: timeout\n"
-        << true << QStringList { write.arg("<image>"), readBack } << "==== SUCCESS ====" << brcmHfid;
+        << true << QStringList { write.arg("<image>"), readBack } << success << brcmHfid;
 }
 
 void TestDeviceMaintenance::brcmUpgrade()
@@ -423,10 +469,10 @@ void TestDeviceMaintenance::brcmUpgrade()
     QFETCH(QString, identification);
     QFETCH(bool, keep);
     QFETCH(QStringList, calls);
-    QFETCH(QString, outcome);
+    QFETCH(QStringList, outcome);
     QFETCH(QString, tileHfid);
-    QString image = m_dir.filePath("PX-B600_FW111CE_20190115.ggl"); // chosen by itself
-    if (file == "ggl") {
+    QString image = m_dir.filePath("PX-B600_FW111CE_20190115." + file); // chosen by itself
+    if (file.toLower() == "ggl") {
         QFile out(image);
         QVERIFY(out.open(QIODevice::WriteOnly));
     } else {
@@ -436,6 +482,8 @@ void TestDeviceMaintenance::brcmUpgrade()
         image = makeArchive("PX-B600_FW111_20190115.zip", files);
     }
     ExtractingRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
     runner.answer("l2command.exe", "avln", network);
     runner.answer("l2command.exe", "upgrade_ggl", write);
     runner.answer("l2command.exe", "-m", identification);
@@ -447,26 +495,20 @@ void TestDeviceMaintenance::brcmUpgrade()
     prompts.queueYes(keep);
     const Device device = adapter("brcm");
     setDeviceDisplayName(device, "Study");
-    SubWidget tile;
-    tile.setDevice(device);
-    ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
+    SubWidget *tile = placedTile(*window, device);
+    ConfigureDialog *dialog = click(*tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
 
     QStringList made = described(runner.calls()).replaceInStrings(image, "<image>");
-    QCOMPARE(made.takeFirst(), QStringLiteral("l2command.exe  get_hfid manufacturer avln"));
+    QCOMPARE(made.takeFirst(), "l2command.exe " + interfaceAddress + " get_hfid manufacturer avln [180000]");
     if (!made.isEmpty() && made.first().startsWith("unzip"))
-        made.first() = "unzip";
+        made.first() = "unzip" + made.first().mid(made.first().lastIndexOf(" ["));
     QCOMPARE(made, calls);
-    const ScriptedPrompter::Prompt last = prompts.prompts().last();
-    if (outcome == "reset") {
-        QCOMPARE(last.text, QStringLiteral("==== SUCCESS ===="));
-        QCOMPARE(deviceDisplayName(device), QStringLiteral("PX-B600")); // the stored name is gone
-    } else {
-        QCOMPARE(last.text, outcome);
-        QCOMPARE(deviceDisplayName(device), QStringLiteral("Study"));
-    }
-    QCOMPARE(tile.device().hfid, tileHfid);
-    QCOMPARE(dialog->windowTitle(), tile.shownName());
+    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?" }) + outcome);
+    // After No the stored name is gone.
+    QCOMPARE(deviceDisplayName(device), keep ? QStringLiteral("Study") : QStringLiteral("PX-B600"));
+    QCOMPARE(tile->device().hfid, tileHfid);
+    QCOMPARE(dialog->windowTitle(), tile->shownName());
 }
 
 void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
@@ -483,6 +525,44 @@ void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
     QCOMPARE(prompts.prompts().size(), 1);
     QCOMPARE(firmwareDirectory(), m_qcaRelease);
     QVERIFY(dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->isEnabled());
+}
+
+// Asked during the upgrade to close the window when done, the program leaves the failure report open
+// and closes the window after the user closed the report.
+void TestDeviceMaintenance::closeWaitsForTheReport()
+{
+    class ReportingPrompter : public ScriptedPrompter
+    {
+    public:
+        void showReport(QWidget *parent, const QString &text) override
+        {
+            ScriptedPrompter::showReport(parent, text);
+            DialogDeviceInfo::showReport(parent, text);
+        }
+    } prompts;
+    prompts.queueYes(true); // close when done
+    QPointer<QDialog> dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    {
+        FirmwareProgress progress(dialog);
+        QTimer::singleShot(0, dialog, [&dialog] {
+            // As the window system asks: to the window, which hands it on to the widget.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(dialog->windowHandle(), &close);
+        });
+        setPauseLimitForTests(-1);
+        pauseFor(50);
+        setPauseLimitForTests(0);
+        prompter().showReport(dialog, "==== ERROR@@ ====\n");
+    }
+    QTest::qWait(100);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo).size(), 1);
+    QVERIFY(dialog && dialog->isVisible());
+    auto *report = dialog->findChild<DialogDeviceInfo *>();
+    QVERIFY(report && report->isVisible());
+    report->findChild<QPushButton *>("buttonOK")->click();
+    QTRY_VERIFY(!dialog);
 }
 
 void TestDeviceMaintenance::secretsStayOutOfTheLog()

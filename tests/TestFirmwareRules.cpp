@@ -6,6 +6,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 Q_DECLARE_METATYPE(RegionVerdict)
 
 class TestFirmwareRules : public QObject
@@ -27,7 +31,10 @@ private slots:
     void broadcomImageName();
     void namesStayInside_data();
     void namesStayInside();
+    void nlistFile_data();
+    void nlistFile();
     void extractorBesideTheProgramFirst();
+    void restartWait_data();
     void restartWait();
     void elapsed_data();
     void elapsed();
@@ -264,7 +271,9 @@ void TestFirmwareRules::namesStayInside_data()
     QTest::newRow("link out") << "out.pib" << false;
     QTest::newRow("folder link out") << "outfolder/x.pib" << false;
     QTest::newRow("dangling link") << "dangling.pib" << false;
+    QTest::newRow("dangling folder link") << "gone/x.pib" << false;
     QTest::newRow("link inside") << "in.pib" << true;
+    QTest::newRow("folder link inside") << "insub/x.pib" << true;
     QTest::newRow("empty") << "" << false;
 }
 
@@ -280,8 +289,55 @@ void TestFirmwareRules::namesStayInside()
     QVERIFY(QFile::link(outside.filePath("target.pib"), folder.filePath("out.pib")));
     QVERIFY(QFile::link(outside.path(), folder.filePath("outfolder")));
     QVERIFY(QFile::link(outside.filePath("missing.pib"), folder.filePath("dangling.pib")));
+    QVERIFY(QFile::link(outside.filePath("missing"), folder.filePath("gone")));
     QVERIFY(QFile::link(folder.filePath("image.ggl"), folder.filePath("in.pib")));
+    QVERIFY(QFile::link(folder.filePath("sub"), folder.filePath("insub")));
     QTEST(staysInside(unpacked.path(), name), "inside");
+}
+
+void TestFirmwareRules::nlistFile_data()
+{
+    QTest::addColumn<QString>("kind"); // what "nlist" is in the unpacked folder
+    QTest::addColumn<QStringList>("lines");
+    const QStringList lines { "M.nvm", "0", "" };
+    QTest::newRow("file") << "file" << lines;
+    QTest::newRow("link inside") << "link inside" << lines;
+    QTest::newRow("link out") << "link out" << QStringList();
+    QTest::newRow("pipe") << "pipe" << QStringList();
+    QTest::newRow("1 MiB") << "1 MiB" << QStringList { "M.nvm", "0", QString(1024 * 1024 - 8, 'x') };
+    QTest::newRow("over 1 MiB") << "over 1 MiB" << QStringList();
+    QTest::newRow("missing") << "missing" << QStringList();
+}
+
+void TestFirmwareRules::nlistFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir outside;
+    QTemporaryDir unpacked;
+    const QString nlist = QDir(unpacked.path()).filePath("nlist");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray index = "M.nvm\n0\n";
+    if (kind == "file") {
+        QVERIFY(write(nlist, index));
+    } else if (kind == "link inside") {
+        QVERIFY(write(unpacked.filePath("list.txt"), index));
+        QVERIFY(QFile::link(unpacked.filePath("list.txt"), nlist));
+    } else if (kind == "link out") {
+        QVERIFY(write(outside.filePath("list.txt"), index));
+        QVERIFY(QFile::link(outside.filePath("list.txt"), nlist));
+    } else if (kind == "pipe") {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(nlist).constData(), 0600), 0);
+#else
+        QSKIP("no named pipes here");
+#endif
+    } else if (kind.endsWith("MiB")) {
+        QVERIFY(write(nlist, index + QByteArray(1024 * 1024 - index.size() + kind.startsWith("over"), 'x')));
+    }
+    QTEST(nlistLines(unpacked.path()), "lines");
 }
 
 void TestFirmwareRules::extractorBesideTheProgramFirst()
@@ -303,13 +359,24 @@ void TestFirmwareRules::extractorBesideTheProgramFirst()
     QCOMPARE(call.workingDirectory, QStringLiteral("/t"));
 }
 
+void TestFirmwareRules::restartWait_data()
+{
+    QTest::addColumn<QString>("linkedInterface");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("cabled") << "mii" << 5000;
+    QTest::newRow("remote") << "PLC" << 12000;
+    // Only exactly "mii" is the cabled adapter; the Broadcom ports are not.
+    QTest::newRow("mii0") << "mii0" << 12000;
+    QTest::newRow("mii1") << "mii1" << 12000;
+    QTest::newRow("upper case") << "MII" << 12000;
+}
+
 void TestFirmwareRules::restartWait()
 {
     Device device;
-    device.linkedInterface = "mii";
-    QCOMPARE(restartWaitMs(device), 5000);
-    device.linkedInterface = "PLC";
-    QCOMPARE(restartWaitMs(device), 12000);
+    QFETCH(QString, linkedInterface);
+    device.linkedInterface = linkedInterface;
+    QTEST(restartWaitMs(device), "ms");
 }
 
 void TestFirmwareRules::elapsed_data()

@@ -33,6 +33,9 @@ private slots:
     void oneProcessObjectRunsSeveralCalls();
     void bareNameIsAStagedTool();
     void keepPaintingWaitsInTheEventLoop();
+    void keepPaintingToTheEnd_data();
+    void keepPaintingToTheEnd();
+    void quitWaitsForTheToolAndThePause();
 
 private:
     static ToolCall child(const QStringList &arguments, int timeoutMs = 30000)
@@ -252,6 +255,56 @@ void TestToolRunner::keepPaintingWaitsInTheEventLoop()
     ticks = 0;
     pauseFor(300);
     QVERIFY(ticks >= 3);
+}
+
+void TestToolRunner::keepPaintingToTheEnd_data()
+{
+    QTest::addColumn<bool>("tool"); // false: a pause
+    QTest::newRow("tool") << true;
+    QTest::newRow("pause") << false;
+}
+
+// The event loop runs until the wait's very end. A coarse timer moves the end of a two-second wait to
+// a whole second when that is less than 5 % away: started just after one, it would end the loop
+// 60 ms or more early.
+void TestToolRunner::keepPaintingToTheEnd()
+{
+    QFETCH(bool, tool);
+    KeepPainting keepPainting;
+    QElapsedTimer clock;
+    for (clock.start(); clock.msecsSinceReference() % 1000 < 60 || clock.msecsSinceReference() % 1000 >= 80;
+         clock.start())
+        QThread::usleep(1000);
+    QObject context;
+    bool late = false;
+    QTimer::singleShot(2000 - 20, Qt::PreciseTimer, &context, [&late] { late = true; });
+    if (tool)
+        QCOMPARE(int(runTool(child({ "hang" }, 2000)).status), int(ToolStatus::TimedOut));
+    else
+        pauseFor(2000);
+    QVERIFY2(late, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Asked to quit during a firmware write (Ctrl+C, the session ending), the program lets the tool and
+// the pause after it run their course; the quit takes effect when the main loop is back.
+void TestToolRunner::quitWaitsForTheToolAndThePause()
+{
+    KeepPainting keepPainting;
+    ToolResult written;
+    qint64 paused = -1;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        QTimer::singleShot(200, &context, [] { QCoreApplication::quit(); });
+        written = runTool(child({ "span", "1000" }));
+        QElapsedTimer clock;
+        clock.start();
+        pauseFor(300);
+        paused = clock.elapsed();
+    });
+    QCoreApplication::exec(); // the program's main loop
+    QCOMPARE(int(written.status), int(ToolStatus::Finished));
+    QCOMPARE(written.output.split(' ').size(), 2);
+    QVERIFY2(paused >= 300, qPrintable(QString::number(paused)));
 }
 
 QTEST_GUILESS_MAIN(TestToolRunner)
