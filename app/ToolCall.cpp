@@ -2,6 +2,17 @@
 
 #include <QFileInfo>
 
+ToolCall toolCall(
+    const QString &program, const QStringList &arguments, int timeoutMs, const QList<int> &hiddenArguments)
+{
+    ToolCall call;
+    call.program = program;
+    call.arguments = arguments;
+    call.timeoutMs = timeoutMs;
+    call.hiddenArguments = hiddenArguments;
+    return call;
+}
+
 ToolResult finishedResult(const QString &output, int exitCode)
 {
     ToolResult result;

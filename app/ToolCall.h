@@ -40,6 +40,11 @@ struct ToolResult
     bool started() const { return status != ToolStatus::NotStarted; }
 };
 
+// A call of `program` with `arguments`, waited for up to `timeoutMs`; `hiddenArguments` are the
+// positions of its secrets.
+ToolCall toolCall(
+    const QString &program, const QStringList &arguments, int timeoutMs, const QList<int> &hiddenArguments = {});
+
 // A finished result, for scripted runners and tests.
 ToolResult finishedResult(const QString &output, int exitCode = 0);
 

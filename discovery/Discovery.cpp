@@ -17,13 +17,9 @@ constexpr int scanTimeoutMs = 30000;
 const QString localAdapterPort = QStringLiteral("mii");
 const QString remoteAdapterPort = QStringLiteral("PLC");
 
-ToolCall toolCall(const QString &program, const QStringList &arguments)
+ToolCall scanCall(const QString &program, const QStringList &arguments)
 {
-    ToolCall call;
-    call.program = program;
-    call.arguments = arguments;
-    call.timeoutMs = scanTimeoutMs;
-    return call;
+    return toolCall(program, arguments, scanTimeoutMs);
 }
 
 QStringList identityArguments(const QString &pcapIndex, const QString &scope)
@@ -48,7 +44,7 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces)
-        calls << toolCall(tool, identityArguments(hostInterface.pcapIndex, QStringLiteral("local")));
+        calls << scanCall(tool, identityArguments(hostInterface.pcapIndex, QStringLiteral("local")));
     const QList<ToolResult> results = runner.runTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
         for (const IdentityBlock &block : parseIdentityBlocks(results.at(i).output)) {
@@ -65,7 +61,7 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
 void discoverRemoteQcaDevices(
     ToolRunner &runner, const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
 {
-    const ToolResult result = runner.run(toolCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
+    const ToolResult result = runner.run(scanCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
         if (block.isUsable() && !isKnownAddress(devices, block.mac.toLower()))
             devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
@@ -76,14 +72,14 @@ void discoverRemoteQcaDevices(
 
 void readPcapIndexes(ToolRunner &runner, HostInterfaceList &interfaces)
 {
-    assignPcapIndexes(interfaces, runner.run(toolCall(QStringLiteral("pcapdevs.exe"), {})).output);
+    assignPcapIndexes(interfaces, runner.run(scanCall(QStringLiteral("pcapdevs.exe"), {})).output);
 }
 
 void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices)
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces) {
-        calls << toolCall(QStringLiteral("l2command.exe"),
+        calls << scanCall(QStringLiteral("l2command.exe"),
             { hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"), QStringLiteral("1") });
     }
     const QList<ToolResult> results = runner.runTogether(calls);
@@ -113,7 +109,7 @@ void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces
 {
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
     const QString report
-        = runner.run(toolCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
+        = runner.run(scanCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
     qDebug().noquote() << report;
     applyLinkRateLines(devices, report);
 }
@@ -122,7 +118,7 @@ void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &inter
 {
     const QString address = pickLinkedInterface(interfaces).address;
     const QString report
-        = runner.run(toolCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
+        = runner.run(scanCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
     qDebug().noquote() << report;
     applyPeerStatistics(devices, report);
 }

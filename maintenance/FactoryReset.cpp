@@ -4,13 +4,17 @@
 
 #include <QDebug>
 
+namespace {
+
+constexpr int resetTimeoutMs = 30000;
+
+} // namespace
+
 ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    ToolCall call;
-    call.program = QStringLiteral("l2command.exe");
-    call.arguments
-        = QStringList { interfaceAddress, QStringLiteral("apfw_factory_reset"), QStringLiteral("-m"), deviceAddress };
-    return call;
+    return toolCall(QStringLiteral("l2command.exe"),
+        { interfaceAddress, QStringLiteral("apfw_factory_reset"), QStringLiteral("-m"), deviceAddress },
+        resetTimeoutMs);
 }
 
 QString qcaInitProgram(const Device &device)
@@ -20,11 +24,9 @@ QString qcaInitProgram(const Device &device)
 
 ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device)
 {
-    ToolCall call;
-    call.program = qcaInitProgram(device);
-    call.arguments
-        = QStringList { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-T"), device.address };
-    return call;
+    return toolCall(qcaInitProgram(device),
+        { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-T"), device.address },
+        resetTimeoutMs);
 }
 
 bool brcmFactoryResetSucceeded(const ToolResult &result)

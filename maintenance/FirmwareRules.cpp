@@ -183,12 +183,9 @@ QString extractorProgram()
 
 ToolCall extractorCall(const QString &program, const QString &password, const QString &archive, const QString &folder)
 {
-    ToolCall call;
-    call.program = program;
-    call.arguments = QStringList { QStringLiteral("-P"), password, archive };
-    call.timeoutMs = 30000;
+    constexpr int extractTimeoutMs = 30000;
+    ToolCall call = toolCall(program, { QStringLiteral("-P"), password, archive }, extractTimeoutMs, { 1 });
     call.workingDirectory = folder;
-    call.hiddenArguments = { 1 };
     return call;
 }
 

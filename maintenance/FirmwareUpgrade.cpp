@@ -14,16 +14,6 @@ namespace {
 const int shortStepMs = 3000;
 const int longStepMs = 180000;
 
-ToolCall toolCall(const QString &program, const QStringList &arguments, int timeoutMs, const QList<int> &hidden = {})
-{
-    ToolCall call;
-    call.program = program;
-    call.arguments = arguments;
-    call.timeoutMs = timeoutMs;
-    call.hiddenArguments = hidden;
-    return call;
-}
-
 QString stepText(const char *text)
 {
     return QCoreApplication::translate("FirmwareUpgrade", text);

@@ -113,22 +113,17 @@ PriorityValue composePriorityValue(const QString &connectionData, const QosLists
 
 ToolCall priorityReadCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    ToolCall call;
-    call.program = l2command;
-    call.arguments = QStringList { interfaceAddress, QStringLiteral("apfw_get_param"), parameterName,
-        QStringLiteral("-m"), deviceAddress };
-    call.timeoutMs = readTimeoutMs;
-    return call;
+    return toolCall(l2command,
+        { interfaceAddress, QStringLiteral("apfw_get_param"), parameterName, QStringLiteral("-m"), deviceAddress },
+        readTimeoutMs);
 }
 
 ToolCall priorityWriteCall(const QString &interfaceAddress, const QString &value, const QString &deviceAddress)
 {
-    ToolCall call;
-    call.program = l2command;
-    call.arguments = QStringList { interfaceAddress, QStringLiteral("set_param_array"), parameterName, value,
-        QStringLiteral("-m"), deviceAddress };
-    call.timeoutMs = writeTimeoutMs;
-    return call;
+    return toolCall(l2command,
+        { interfaceAddress, QStringLiteral("set_param_array"), parameterName, value, QStringLiteral("-m"),
+            deviceAddress },
+        writeTimeoutMs);
 }
 
 bool isPriorityWriteDone(const QString &output)
