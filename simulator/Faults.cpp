@@ -1,7 +1,6 @@
 #include "Faults.h"
 
 #include <QJsonValue>
-#include <QRegularExpression>
 
 QString commandWord(const QString &tool, const QStringList &arguments)
 {
@@ -70,7 +69,8 @@ bool faultFromJson(const QJsonObject &object, Fault *fault, QString *error)
     }
     Fault result;
     result.tool = object.value(QStringLiteral("tool")).toString();
-    result.tool.remove(QRegularExpression(QStringLiteral("\\.exe$")));
+    if (result.tool.endsWith(QLatin1String(".exe")))
+        result.tool.chop(4);
     result.command = object.value(QStringLiteral("command")).toString();
     result.argument = object.value(QStringLiteral("argument")).toString();
     result.delayMs = object.value(QStringLiteral("delayMs")).toInt();

@@ -3,17 +3,37 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+} // namespace
+
 QString normalizedMac(const QString &text)
 {
-    static const QRegularExpression separated(
-        QStringLiteral("^([0-9A-Fa-f]{2})([:-]?)([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})"
-                       "\\2([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})\\2([0-9A-Fa-f]{2})$"));
-    const QRegularExpressionMatch match = separated.match(text.trimmed());
-    if (!match.hasMatch())
+    // Read by hand rather than with a regular expression: nearly every run of every tool reads an
+    // address, and compiling the expression was a noticeable part of a run.
+    const QString trimmed = text.trimmed();
+    const bool separated = trimmed.size() == 17;
+    if (!separated && trimmed.size() != 12)
         return QString();
+    const QChar separator = separated ? trimmed.at(2) : QChar();
+    if (separated && separator != QLatin1Char(':') && separator != QLatin1Char('-'))
+        return QString();
+    const int step = separated ? 3 : 2;
     QStringList pairs;
-    for (int group : { 1, 3, 4, 5, 6, 7 })
-        pairs << match.captured(group).toUpper();
+    for (int pair = 0; pair < 6; ++pair) {
+        const int at = pair * step;
+        if (separated && pair > 0 && trimmed.at(at - 1) != separator)
+            return QString();
+        if (!isHexDigit(trimmed.at(at)) || !isHexDigit(trimmed.at(at + 1)))
+            return QString();
+        pairs << trimmed.mid(at, 2).toUpper();
+    }
     return pairs.join(QLatin1Char(':'));
 }
 

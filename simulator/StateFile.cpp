@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #endif
 
 QString StateFile::defaultPath()
@@ -22,7 +25,14 @@ QString StateFile::defaultPath()
     if (!configured.isEmpty())
         return configured;
     QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", QStringLiteral("user")));
-    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    // By hand: every run asks for the path more than once, and a regular expression costs its compilation.
+    for (QChar &c : user) {
+        const bool kept = (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('-');
+        if (!kept)
+            c = QLatin1Char('_');
+    }
     return QDir(QDir::tempPath()).filePath(QStringLiteral("plcsim-%1/network.json").arg(user));
 }
 
@@ -107,17 +117,37 @@ bool StateFile::load(Network *network, QString *error)
 
 bool StateFile::save(const Network &network, QString *error)
 {
+    const QByteArray json = QJsonDocument(network.toJson()).toJson(QJsonDocument::Indented);
+#ifdef Q_OS_UNIX
+    // Under the lock a fixed name for the new file is safe, and rename() puts it in place in one step.
+    // Not synced to disk: a simulated network need not outlive a power cut, and a sync on every call
+    // would queue simultaneous runs behind the disk.
+    const QString written = m_path + QStringLiteral(".new");
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size() || !file.flush()) {
+        *error = QStringLiteral("cannot write the state file %1: %2").arg(written, file.errorString());
+        return false;
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        *error = QStringLiteral("cannot write the state file %1: %2")
+                     .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+#else
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write the state file %1: %2").arg(m_path, file.errorString());
         return false;
     }
-    file.write(QJsonDocument(network.toJson()).toJson(QJsonDocument::Indented));
+    file.write(json);
     if (!file.commit()) {
         *error = QStringLiteral("cannot write the state file %1: %2").arg(m_path, file.errorString());
         return false;
     }
     return true;
+#endif
 }
 
 bool StateFile::remove(QString *error)

@@ -8,7 +8,6 @@
 #include "StateFile.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -112,7 +111,8 @@ void hangUntilAbandoned()
 QString toolForProgramName(const QString &programPath)
 {
     QString name = QFileInfo(programPath).fileName();
-    name.remove(QRegularExpression(QStringLiteral("\\.exe$"), QRegularExpression::CaseInsensitiveOption));
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
     return toolNames.contains(name) ? name : QString();
 }
 

@@ -2,14 +2,17 @@
 // it is started under picks the tool it acts as; see README.md.
 #include "ToolRun.h"
 
-#include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    // No application object: nothing here needs an event loop, and every run of every tool would pay
+    // for setting one up.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const QString tool = toolForProgramName(arguments.value(0));
     if (tool.isEmpty()) {
         std::fprintf(stderr,

@@ -202,18 +202,27 @@ void TestAutoLock::toolsThatDidNotStartAreNamed()
     setDeviceDisplayName(device("R2 brcm"), "Living room");
     LogCapture quiet;
     ScriptedToolRunner tools;
+    tools.answer("l2command.exe", "0a:50:4c:00:a0:01", notStartedResult());
     tools.answer("l2command.exe", "0a:50:4c:00:a0:02", notStartedResult());
     tools.answer("mac2pw.exe", "0a504c00a003", notStartedResult());
-    const QList<UnkeyedDevice> unkeyed
-        = lockNetwork(tools, { device("R2 brcm"), device("R3 qca plc"), device("R4 brcm"), device("L1 brcm") },
-            device("L1").address, interfaceAddress, npw);
+    // A call that ran out of time may have keyed its adapter all the same.
+    ToolResult timedOut;
+    timedOut.status = ToolStatus::TimedOut;
+    tools.answer("l2command.exe", "0a:50:4c:00:a0:05", timedOut);
+    const QList<UnkeyedDevice> unkeyed = lockNetwork(tools,
+        { device("L1 brcm"), device("R2 brcm"), device("R3 qca plc"), device("R4 brcm"), device("R5 brcm") },
+        device("L1").address, interfaceAddress, npw);
 
     // Without its device password, R3 gets no key call at all.
-    QCOMPARE(shortBatches(tools), (QStringList { "mac2pw 0a504c00a003", "set_npw 02 | set_npw 04", "set_npw 01" }));
+    QCOMPARE(shortBatches(tools),
+        (QStringList { "mac2pw 0a504c00a003", "set_npw 02 | set_npw 04 | set_npw 05", "set_npw 01" }));
+    // In the order of the list, whichever step failed and whenever; the address tells apart two
+    // adapters of one model.
     QCOMPARE(autoLockDoneText(unkeyed),
         QStringLiteral("==== DONE ====\n"
-                       "PX-B600 was not locked: mac2pw.exe could not be started.\n"
-                       "Living room was not locked: l2command.exe could not be started."));
+                       "PX-B600 (0a:50:4c:00:a0:01) was not locked: l2command.exe could not be started.\n"
+                       "Living room (0a:50:4c:00:a0:02) was not locked: l2command.exe could not be started.\n"
+                       "PX-B600 (0a:50:4c:00:a0:03) was not locked: mac2pw.exe could not be started."));
     QCOMPARE(autoLockDoneText({}), QStringLiteral("==== DONE ===="));
 }
 

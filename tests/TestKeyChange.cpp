@@ -49,6 +49,15 @@ Device adapter(const QString &chipFamily)
         QStringLiteral("120"), chipFamily, QString(), QString(), QString());
 }
 
+// A call still running at its time-out, with what it had printed.
+ToolResult timedOut(const QString &output)
+{
+    ToolResult result;
+    result.output = output;
+    result.status = ToolStatus::TimedOut;
+    return result;
+}
+
 QStringList programs(const ScriptedToolRunner &tools)
 {
     QStringList names;
@@ -136,6 +145,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(ScriptedPrompter::Kind)
+Q_DECLARE_METATYPE(ToolResult)
 
 void TestKeyChange::cleanup()
 {
@@ -146,43 +156,51 @@ void TestKeyChange::keyChangeOutcome_data()
 {
     QTest::addColumn<QString>("chipFamily");
     QTest::addColumn<bool>("mac2pwStarts");
-    QTest::addColumn<QVariant>("keyOutput"); // invalid: l2command does not start
+    QTest::addColumn<ToolResult>("keyResult");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QString>("text");
     const QStringList broadcom { "l2command.exe set_npw" };
     const QStringList qca { "mac2pw.exe 0a504c00a002", "l2command.exe apcm_authorize" };
-    QTest::newRow("brcm done") << "brcm" << true << QVariant("set_npw() NMK: 01:02\nset_npw() Done.\n") << broadcom
-                               << true << "==== SUCCESS ====";
+    QTest::newRow("brcm done") << "brcm" << true << finishedResult("set_npw() NMK: 01:02\nset_npw() Done.\n")
+                               << broadcom << true << "==== SUCCESS ====";
     QTest::newRow("brcm done and Error") << "brcm" << true
-                                         << QVariant("set_npw() NMK: 01:02\nset_npw() Error: x\nset_npw() Done.\n")
+                                         << finishedResult(
+                                                "set_npw() NMK: 01:02\nset_npw() Error: x\nset_npw() Done.\n")
                                          << broadcom << false
                                          << "==== ERROR ====\nset_npw() Error: x\nset_npw() Done.\n";
-    QTest::newRow("brcm empty") << "brcm" << true << QVariant("") << broadcom << false << "==== ERROR ====\n";
-    QTest::newRow("brcm not started") << "brcm" << true << QVariant() << broadcom << false
+    QTest::newRow("brcm empty") << "brcm" << true << finishedResult("") << broadcom << false << "==== ERROR ====\n";
+    QTest::newRow("brcm not started") << "brcm" << true << notStartedResult() << broadcom << false
                                       << "==== ERROR ====\nl2command.exe could not be started.";
-    QTest::newRow("qca plc empty") << "qca plc" << true << QVariant("") << qca << true << "==== SUCCESS ====";
+    // A call that runs out of time is judged on what it printed until then.
+    QTest::newRow("brcm timed out after Done")
+        << "brcm" << true << timedOut("set_npw() Done.\n") << broadcom << true << "==== SUCCESS ====";
+    QTest::newRow("qca plc empty") << "qca plc" << true << finishedResult("") << qca << true << "==== SUCCESS ====";
     QTest::newRow("qca amp refused") << "qca amp" << true
-                                     << QVariant("apcm_authorize() Error: wrong device password.\n") << qca << false
-                                     << "==== ERROR ====\napcm_authorize() Error: wrong device password.\n";
-    QTest::newRow("BRCM takes the other path") << "BRCM" << true << QVariant("") << qca << true << "==== SUCCESS ====";
+                                     << finishedResult("apcm_authorize() Error: wrong device password.\n") << qca
+                                     << false << "==== ERROR ====\napcm_authorize() Error: wrong device password.\n";
+    QTest::newRow("qca timed out silent") << "qca plc" << true << timedOut("") << qca << true << "==== SUCCESS ====";
+    QTest::newRow("qca timed out after Error")
+        << "qca amp" << true << timedOut("apcm_authorize() Error: no answer.\n") << qca << false
+        << "==== ERROR ====\napcm_authorize() Error: no answer.\n";
+    QTest::newRow("BRCM takes the other path")
+        << "BRCM" << true << finishedResult("") << qca << true << "==== SUCCESS ====";
     QTest::newRow("qca, mac2pw not started")
-        << "qca plc" << false << QVariant("") << QStringList { "mac2pw.exe 0a504c00a002" } << false
+        << "qca plc" << false << finishedResult("") << QStringList { "mac2pw.exe 0a504c00a002" } << false
         << "==== ERROR ====\nmac2pw.exe could not be started.";
-    QTest::newRow("qca, l2command not started")
-        << "qca plc" << true << QVariant() << qca << false << "==== ERROR ====\nl2command.exe could not be started.";
+    QTest::newRow("qca, l2command not started") << "qca plc" << true << notStartedResult() << qca << false
+                                                << "==== ERROR ====\nl2command.exe could not be started.";
 }
 
 void TestKeyChange::keyChangeOutcome()
 {
     QFETCH(QString, chipFamily);
     QFETCH(bool, mac2pwStarts);
-    QFETCH(QVariant, keyOutput);
+    QFETCH(ToolResult, keyResult);
     LogCapture log;
     ScriptedToolRunner tools;
     tools.answer("mac2pw.exe", QString(), mac2pwStarts ? finishedResult(" " + dpw + "\n") : notStartedResult());
-    tools.answer(
-        "l2command.exe", QString(), keyOutput.isValid() ? finishedResult(keyOutput.toString()) : notStartedResult());
+    tools.answer("l2command.exe", QString(), keyResult);
     const KeyChangeOutcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
     QTEST(programs(tools), "calls");
     QTEST(outcome.succeeded, "succeeded");
@@ -261,30 +279,39 @@ void TestKeyChange::keyChangeFromTheDialog()
 
 void TestKeyChange::pairingAttempts_data()
 {
-    QTest::addColumn<QStringList>("outputs"); // of the start attempts, in order; the last one repeats
+    QTest::addColumn<QList<ToolResult>>("results"); // of the start attempts, in order; the last one repeats
     QTest::addColumn<int>("attempts");
     QTest::addColumn<QString>("shown");
     const QString started = QStringLiteral("[apcm_uke_cmd] action SUCCESS.\n");
-    QTest::newRow("first attempt starts") << QStringList { "one\n" + started } << 1 << "one\n" + started;
+    const auto failed = [](int attempt) { return finishedResult(QStringLiteral("Error %1\n").arg(attempt)); };
+    QTest::newRow("first attempt starts")
+        << QList<ToolResult> { finishedResult("one\n" + started) } << 1 << "one\n" + started;
     QTest::newRow("third attempt starts")
-        << QStringList { "Error 1\n", "Error 2\n", "three\n" + started } << 3 << "three\n" + started;
-    QTest::newRow("five failures") << QStringList { "Error 1\n", "Error 2\n", "Error 3\n", "Error 4\n", "Error 5\n" }
-                                   << 5 << "Error 5\n";
-    QTest::newRow("other letter case") << QStringList { "[apcm_uke_cmd] action success.\n" } << 5
+        << QList<ToolResult> { failed(1), failed(2), finishedResult("three\n" + started) } << 3 << "three\n" + started;
+    QTest::newRow("five failures") << QList<ToolResult> { failed(1), failed(2), failed(3), failed(4), failed(5) } << 5
+                                   << "Error 5\n";
+    // An attempt that runs out of time without the success text is one of the five.
+    QTest::newRow("an attempt timed out")
+        << QList<ToolResult> { timedOut("waiting\n"), failed(2), failed(3), failed(4), failed(5) } << 5 << "Error 5\n";
+    QTest::newRow("other letter case") << QList<ToolResult> { finishedResult("[apcm_uke_cmd] action success.\n") } << 5
                                        << "[apcm_uke_cmd] action success.\n";
-    QTest::newRow("empty outputs") << QStringList { "" } << 5 << "";
-    QTest::newRow("key line left out") << QStringList { "NMK: 01:02\n" + started } << 1 << started;
+    QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "";
+    QTest::newRow("key line left out") << QList<ToolResult> { finishedResult("NMK: 01:02\n" + started) } << 1
+                                       << started;
+    // The tool gone after two attempts ran: the later ones would only say the same.
+    QTest::newRow("third attempt not started")
+        << QList<ToolResult> { failed(1), failed(2), notStartedResult() } << 3 << "l2command.exe could not be started.";
 }
 
 void TestKeyChange::pairingAttempts()
 {
-    QFETCH(QStringList, outputs);
+    QFETCH(QList<ToolResult>, results);
     LogCapture log;
     ScriptedToolRunner tools;
     tools.answer("l2command.exe", "randomize", "new key output\n");
-    for (int i = 0; i < outputs.size() - 1; ++i)
-        tools.answerOnce("l2command.exe", "start", finishedResult(outputs.at(i)));
-    tools.answer("l2command.exe", "start", outputs.last());
+    for (int i = 0; i < results.size() - 1; ++i)
+        tools.answerOnce("l2command.exe", "start", results.at(i));
+    tools.answer("l2command.exe", "start", results.last());
     const QString shown = simpleConnect(tools, interfaceAddress, remoteAddress);
 
     QFETCH(int, attempts);

@@ -220,8 +220,12 @@ ConfigureDialog *TestSecurityEndToEnd::openSettings(const Widget &window, const 
 void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword_data()
 {
     QTest::addColumn<QString>("localFamily");
-    QTest::newRow("Broadcom local adapter") << "brcm";
-    QTest::newRow("Qualcomm Atheros local adapter") << "qca plc";
+    QTest::addColumn<QStringList>("scannedMembers");
+    QTest::newRow("Broadcom local adapter")
+        << "brcm" << QStringList { "0A:50:4C:00:B0:01", "0A:50:4C:00:B0:02", "0A:50:4C:00:B0:03", "0A:50:4C:00:B0:04" };
+    // Broadcom discovery needs a cabled Broadcom adapter: through this one the scan cannot see 02.
+    QTest::newRow("Qualcomm Atheros local adapter")
+        << "qca plc" << QStringList { "0A:50:4C:00:B0:01", "0A:50:4C:00:B0:03", "0A:50:4C:00:B0:04" };
 }
 
 void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
@@ -238,8 +242,9 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
             QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
     const auto window = scannedWindow();
     QVERIFY(window);
+    // Exactly the members the scan can reach, so that none escapes the check below; never the neighbour.
     const QStringList scanned = scannedAddresses(*window);
-    QVERIFY(scanned.size() >= 3);
+    QTEST(scanned, "scannedMembers");
     QFile::remove(m_callLogPath);
 
     ScriptedPrompter prompts;
