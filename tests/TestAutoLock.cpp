@@ -5,6 +5,7 @@
 #include "ui/Widget.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
@@ -79,14 +80,10 @@ std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools, const QString &
 {
     tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
     tools.answer("l2command.exe", "discover_list", discovered);
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
+    auto window = ::scannedWindow([] {
         return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
     });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
+    if (!window)
         return nullptr;
     tools.clearCalls();
     return window;

@@ -12,6 +12,7 @@
 #include "ui/Widget.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
@@ -109,14 +110,10 @@ std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &runner)
     runner.answer("pcapdevs.exe", "", "4 " + interfaceAddress + "\n");
     runner.answer("l2command.exe", "discover_list",
         "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: " + brcmHfid + "\n");
-    auto window = std::make_unique<Widget>();
-    auto scans = std::make_shared<int>(0);
-    window->setInterfaceSource([scans] {
-        ++*scans;
+    auto window = ::scannedWindow([] {
         return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
     });
-    window->show();
-    if (!QTest::qWaitFor([scans] { return *scans == 1; }, 10000))
+    if (!window)
         return nullptr;
     runner.clearCalls();
     return window;

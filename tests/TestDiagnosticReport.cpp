@@ -3,6 +3,7 @@
 #include "ui/Widget.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
@@ -95,16 +96,7 @@ void TestDiagnosticReport::reportText()
 
 std::unique_ptr<Widget> TestDiagnosticReport::scannedWindow()
 {
-    auto window = std::make_unique<Widget>();
-    auto scans = std::make_shared<int>(0);
-    window->setInterfaceSource([scans] {
-        ++*scans;
-        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
-    });
-    window->show();
-    if (!QTest::qWaitFor([scans] { return *scans == 1; }, 10000))
-        return nullptr;
-    return window;
+    return ::scannedWindow([] { return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } }; });
 }
 
 void TestDiagnosticReport::fromTheLastScan_data()

@@ -13,13 +13,13 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/SimulatedNetwork.h"
 
 #include <QtTest>
 
-#include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -44,13 +44,11 @@ private slots:
     void progressDuringASlowFlash();
 
 private:
-    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
-    QStringList calls(const QString &tool) const;
-    std::unique_ptr<Widget> scannedWindow();
+    // The arguments of every call of `tool`, each joined by spaces.
+    static QStringList calls(const QString &tool);
     // The release files `plcsim firmware` writes for the network, by file name.
     QString release(const QString &fileName);
     ConfigureDialog *openSettings(QWidget *tile);
-    QList<SubWidget *> remoteTiles(const Widget &window);
     void verifyNoSecretsLogged();
 
     QTemporaryDir m_dir;
@@ -67,8 +65,8 @@ const QString factoryNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:1
 QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &firmware,
     const QJsonObject &more = {})
 {
-    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", firmware },
-        { "firmwareDate", "Mar 01 2017" } };
+    QJsonObject object = simulatedAdapter(mac, family, model);
+    object.insert("firmware", firmware);
     for (auto field = more.begin(); field != more.end(); ++field)
         object.insert(field.key(), field.value());
     return object;
@@ -98,9 +96,8 @@ void TestFirmwareEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
+    useSimulatorFilesIn(m_dir.path());
     m_callLogPath = m_dir.filePath("calls.jsonl");
-    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
-    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
     stageTools();
     setPauseLimitForTests(300);
     if (NetworkNamespace::isInside())
@@ -127,45 +124,14 @@ void TestFirmwareEndToEnd::cleanupTestCase()
     removeStagedTools();
 }
 
-void TestFirmwareEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
-{
-    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
-                   .toJson());
-}
-
-QStringList TestFirmwareEndToEnd::calls(const QString &tool) const
+QStringList TestFirmwareEndToEnd::calls(const QString &tool)
 {
     QStringList result;
-    QFile file(m_callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.value("tool").toString() != tool)
-            continue;
-        QStringList arguments;
-        for (const QJsonValue &argument : entry.value("args").toArray())
-            arguments << argument.toString();
-        result << arguments.join(' ');
+    for (const SimulatedCall &call : simulatedCalls()) {
+        if (call.tool == tool)
+            result << call.arguments.join(' ');
     }
     return result;
-}
-
-std::unique_ptr<Widget> TestFirmwareEndToEnd::scannedWindow()
-{
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
-        return platformInterfaces();
-    });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
-        return nullptr;
-    window->setInterfaceSource(platformInterfaces);
-    return window;
 }
 
 QString TestFirmwareEndToEnd::release(const QString &fileName)
@@ -184,17 +150,6 @@ ConfigureDialog *TestFirmwareEndToEnd::openSettings(QWidget *tile)
 {
     tile->findChild<QToolButton *>("buttonConfigure")->click();
     return tile->findChild<ConfigureDialog *>();
-}
-
-QList<SubWidget *> TestFirmwareEndToEnd::remoteTiles(const Widget &window)
-{
-    QList<SubWidget *> tiles;
-    auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
-    for (int i = 0; i < row->count(); ++i) {
-        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
-            tiles << tile;
-    }
-    return tiles;
 }
 
 void TestFirmwareEndToEnd::verifyNoSecretsLogged()
@@ -218,7 +173,7 @@ void TestFirmwareEndToEnd::verifyNoSecretsLogged()
 void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
-    writeNetwork(qcaNetwork());
+    writeSimulatedNetwork(qcaNetwork());
     const auto window = scannedWindow();
     QVERIFY(window);
     QCOMPARE(remoteTiles(*window).size(), 1);
@@ -242,7 +197,7 @@ void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
 void TestFirmwareEndToEnd::qcaNoResetsAfterTheWait()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
-    writeNetwork(qcaNetwork());
+    writeSimulatedNetwork(qcaNetwork());
     const auto window = scannedWindow();
     QVERIFY(window);
     auto *root = window->findChild<RootWidget *>("rootWidget");
@@ -271,7 +226,7 @@ void TestFirmwareEndToEnd::qcaNoResetsAfterTheWait()
 void TestFirmwareEndToEnd::qcaWrongDakIsRefused()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
-    writeNetwork(qcaNetwork({ { "dpw", "NotOnTheLabel-1" } }));
+    writeSimulatedNetwork(qcaNetwork({ { "dpw", "NotOnTheLabel-1" } }));
     const auto window = scannedWindow();
     QVERIFY(window);
     ScriptedPrompter prompts;
@@ -315,7 +270,7 @@ void TestFirmwareEndToEnd::broadcom()
     const QJsonObject hfid = networkHfid.isEmpty() ? QJsonObject() : QJsonObject { { "hfid", networkHfid } };
     QJsonObject local = hfid;
     local.insert("interface", cabled);
-    writeNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
+    writeSimulatedNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
         adapter("0A:50:4C:00:B0:02", "brcm", "PX-B600", "1.10b05", hfid) });
     const auto window = scannedWindow();
     QVERIFY(window);
@@ -346,7 +301,8 @@ void TestFirmwareEndToEnd::broadcom()
 void TestFirmwareEndToEnd::progressDuringASlowFlash()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
-    writeNetwork(qcaNetwork(), { QJsonObject { { "tool", "plcinit" }, { "command", "-D" }, { "delayMs", 3000 } } });
+    writeSimulatedNetwork(
+        qcaNetwork(), {}, { QJsonObject { { "tool", "plcinit" }, { "command", "-D" }, { "delayMs", 3000 } } });
     const auto window = scannedWindow();
     QVERIFY(window);
     ScriptedPrompter prompts;

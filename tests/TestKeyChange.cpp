@@ -6,12 +6,12 @@
 #include "ui/Widget.h"
 
 #include "helpers/LogCapture.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
 #include <QtTest>
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -73,27 +73,13 @@ std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools)
     tools.answer("l2command.exe", "discover_list",
         "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n"
         "discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n");
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
+    auto window = ::scannedWindow([] {
         return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
     });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
+    if (!window)
         return nullptr;
     tools.clearCalls();
     return window;
-}
-
-SubWidget *remoteTile(const Widget &window)
-{
-    const auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
-    for (int i = 0; i < row->count(); ++i) {
-        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
-            return tile;
-    }
-    return nullptr;
 }
 
 ConfigureDialog *openSettings(QWidget *tile)
@@ -257,7 +243,7 @@ void TestKeyChange::keyChangeFromTheDialog()
     ButtonWatcher watcher;
     const auto window = scannedWindow(watcher);
     QVERIFY(window);
-    ConfigureDialog *dialog = openSettings(remoteTile(*window));
+    ConfigureDialog *dialog = openSettings(remoteTiles(*window).value(0));
     QVERIFY(dialog);
     watcher.answer("l2command.exe", "set_npw", output);
     watcher.button = dialog->findChild<QPushButton *>("buttonChangeEncryptionKey");

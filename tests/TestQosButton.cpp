@@ -5,6 +5,7 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/ModalAnswerer.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
@@ -133,16 +134,12 @@ void TestQosButton::cleanup()
 
 std::unique_ptr<Widget> TestQosButton::scannedWindow()
 {
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
+    auto window = ::scannedWindow([] {
         return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
     });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 10000))
-        return nullptr;
-    window->setInterfaceSource([] { return QList<PlatformInterface>(); });
+    // Later scans find nothing.
+    if (window)
+        window->setInterfaceSource([] { return QList<PlatformInterface>(); });
     return window;
 }
 

@@ -5,7 +5,9 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/ModalAnswerer.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/SimulatedNetwork.h"
 
 #include <QtTest>
 
@@ -33,10 +35,10 @@ private slots:
     void failedReadThenOkWritesNothing();
 
 private:
-    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
     QString storedConnectionData(const QString &mac) const;
     // The tool calls since the last init(), each as "tool arguments...".
-    QStringList calls() const;
+    static QStringList calls();
+    // The window after its first scan, which saw the cabled interface alone.
     std::unique_ptr<Widget> scannedWindow();
     // Clicks the hidden QoS button and lets `arrange` handle the dialog; false when no dialog came.
     static bool clickQos(Widget &window, std::function<void(QosDialog &)> arrange);
@@ -66,10 +68,8 @@ const QString before = (others + element("58", wifi)).leftJustified(2600, 'f');
 
 QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
 {
-    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
-        { "firmwareDate", "Mar 01 2017" }, { "connectionData", before } };
-    if (!interface.isEmpty())
-        object.insert("interface", interface);
+    QJsonObject object = simulatedAdapter(mac, family, model, interface);
+    object.insert("connectionData", before);
     return object;
 }
 
@@ -100,9 +100,8 @@ void press(QosDialog &dialog, const char *button)
 void TestQosEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    useSimulatorFilesIn(m_dir.path());
     m_callLogPath = m_dir.filePath("calls.jsonl");
-    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
-    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
     for (const PlatformInterface &candidate : platformInterfaces()) {
@@ -132,14 +131,6 @@ void TestQosEndToEnd::cleanupTestCase()
     removeStagedTools();
 }
 
-void TestQosEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
-{
-    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
-                   .toJson());
-}
-
 QString TestQosEndToEnd::storedConnectionData(const QString &mac) const
 {
     QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
@@ -152,37 +143,18 @@ QString TestQosEndToEnd::storedConnectionData(const QString &mac) const
     return QString();
 }
 
-QStringList TestQosEndToEnd::calls() const
+QStringList TestQosEndToEnd::calls()
 {
     QStringList result;
-    QFile file(m_callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.isEmpty())
-            continue;
-        QStringList call { entry.value("tool").toString() };
-        for (const QJsonValue &argument : entry.value("args").toArray())
-            call << argument.toString();
-        result << call.join(' ');
-    }
+    for (const SimulatedCall &call : simulatedCalls())
+        result << (QStringList { call.tool } + call.arguments).join(' ');
     return result;
 }
 
 std::unique_ptr<Widget> TestQosEndToEnd::scannedWindow()
 {
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
     const PlatformInterface cabled = m_cabled;
-    window->setInterfaceSource([&scans, cabled] {
-        ++scans;
-        return QList<PlatformInterface> { cabled };
-    });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
-        return nullptr;
-    window->setInterfaceSource([cabled] { return QList<PlatformInterface> { cabled }; });
+    auto window = ::scannedWindow([cabled] { return QList<PlatformInterface> { cabled }; });
     // Only what the QoS button does counts from here on.
     QFile::remove(m_callLogPath);
     return window;
@@ -204,7 +176,7 @@ bool TestQosEndToEnd::clickQos(Widget &window, std::function<void(QosDialog &)> 
 void TestQosEndToEnd::moveToHighestAndReadAgain()
 {
     const QString iface = m_cabled.hardwareAddress.trimmed();
-    writeNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610"),
+    writeSimulatedNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610"),
         adapter(plc, "qca plc", "PX-P500") });
     const auto window = scannedWindow();
     QVERIFY(window);
@@ -239,7 +211,7 @@ void TestQosEndToEnd::moveToHighestAndReadAgain()
 void TestQosEndToEnd::qcaLocalAdapterRunsNoTool()
 {
     const QString iface = m_cabled.hardwareAddress.trimmed();
-    writeNetwork({ adapter(local, "qca plc", "PX-P500", iface), adapter(plc, "qca plc", "PX-P520") });
+    writeSimulatedNetwork({ adapter(local, "qca plc", "PX-P500", iface), adapter(plc, "qca plc", "PX-P520") });
     const auto window = scannedWindow();
     QVERIFY(window);
     QCOMPARE(window->deviceTab().size(), 2);
@@ -256,7 +228,7 @@ void TestQosEndToEnd::qcaLocalAdapterRunsNoTool()
 void TestQosEndToEnd::failedReadThenOkWritesNothing()
 {
     const QString iface = m_cabled.hardwareAddress.trimmed();
-    writeNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610") },
+    writeSimulatedNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610") }, {},
         { QJsonObject { { "tool", "l2command" }, { "command", "apfw_get_param" }, { "skipCommand", true },
             { "output", "[apfw_get_param] Error: no answer from the adapter\n" }, { "exitCode", 1 } } });
     const auto window = scannedWindow();

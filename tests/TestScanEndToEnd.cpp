@@ -7,17 +7,15 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/SimulatedNetwork.h"
 #include "maintenance/ConfigureDialog.h"
 
 #include <QtTest>
 
-#include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -45,25 +43,11 @@ private slots:
     void nameFollowsTheAdapterAcrossScans();
 
 private:
-    struct Call
-    {
-        QString tool;
-        QStringList arguments;
-        qint64 start = 0;
-        qint64 end = -1; // -1 while the call never ended
-        qint64 pid = 0;
-    };
-
-    void writeNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults = {});
-    QList<Call> calls() const;
-    // Starts the window like the program does and waits for its first scan; null when it never came.
-    std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source = platformInterfaces);
     QStringList expectedEmittingLines(
         const Widget &window, const QString &rateTool, const QStringList &rateArguments) const;
     void verifyInterfaces(const Widget &window, const QString &cabled);
     void verifyOverlapping(const QString &tool, const QString &commandArgument);
     void verifyLogEndsWithSummaryWithoutSecrets(const Widget &window);
-    static QList<SubWidget *> remoteTiles(const Widget &window);
 
     QTemporaryDir m_dir;
     QString m_callLogPath;
@@ -76,44 +60,12 @@ namespace {
 const QString cabledA = QStringLiteral("02:0E:0E:00:0A:01"); // veth pair A, the end the adapters hang on
 const QString cabledB = QStringLiteral("02:0E:0E:00:0B:01");
 
-QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
-{
-    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
-        { "firmwareDate", "Mar 01 2017" } };
-    if (!interface.isEmpty())
-        object.insert("interface", interface);
-    return object;
-}
-
-QJsonArray bothWays(const QString &a, const QString &b, int aToB, int bToA)
-{
-    return { QJsonObject { { "from", a }, { "to", b }, { "rate", aToB } },
-        QJsonObject { { "from", b }, { "to", a }, { "rate", bToA } } };
-}
-
-QJsonArray joined(const QList<QJsonArray> &arrays)
-{
-    QJsonArray all;
-    for (const QJsonArray &array : arrays) {
-        for (const QJsonValue &value : array)
-            all.append(value);
-    }
-    return all;
-}
-
 // Every probe of a phase is slow enough that running them one after another would show.
 const QJsonArray slowProbes {
     QJsonObject { { "tool", "l2command" }, { "command", "discover_list" }, { "delayMs", 300 } },
     QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "local" }, { "delayMs", 300 } },
     QJsonObject { { "tool", "ampinit" }, { "command", "-I" }, { "argument", "local" }, { "delayMs", 300 } },
 };
-
-QString tileText(SubWidget *tile, const char *name)
-{
-    if (auto *edit = tile->findChild<QLineEdit *>(name))
-        return edit->text();
-    return tile->findChild<QLabel *>(name)->text();
-}
 
 bool hasWifiMark(SubWidget *tile)
 {
@@ -125,9 +77,8 @@ bool hasWifiMark(SubWidget *tile)
 void TestScanEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    useSimulatorFilesIn(m_dir.path());
     m_callLogPath = m_dir.filePath("calls.jsonl");
-    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
-    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_dir.filePath("network.json")));
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
 
@@ -157,51 +108,6 @@ void TestScanEndToEnd::cleanup()
 void TestScanEndToEnd::cleanupTestCase()
 {
     removeStagedTools();
-}
-
-void TestScanEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults)
-{
-    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(
-        QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } }).toJson());
-}
-
-QList<TestScanEndToEnd::Call> TestScanEndToEnd::calls() const
-{
-    QList<Call> result;
-    QFile file(m_callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.isEmpty())
-            continue;
-        Call call;
-        call.tool = entry.value("tool").toString();
-        for (const QJsonValue &argument : entry.value("args").toArray())
-            call.arguments << argument.toString();
-        call.start = qint64(entry.value("start").toDouble());
-        call.end = entry.value("end").isNull() ? -1 : qint64(entry.value("end").toDouble());
-        call.pid = qint64(entry.value("pid").toDouble());
-        result << call;
-    }
-    return result;
-}
-
-std::unique_ptr<Widget> TestScanEndToEnd::scannedWindow(Widget::InterfaceSource source)
-{
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans, source] {
-        ++scans;
-        return source();
-    });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
-        return nullptr;
-    window->setInterfaceSource(source);
-    return window;
 }
 
 QStringList TestScanEndToEnd::expectedEmittingLines(
@@ -240,7 +146,7 @@ void TestScanEndToEnd::verifyOverlapping(const QString &tool, const QString &com
     qint64 latestStart = 0;
     qint64 earliestEnd = std::numeric_limits<qint64>::max();
     int count = 0;
-    for (const Call &call : calls()) {
+    for (const SimulatedCall &call : simulatedCalls()) {
         if (call.tool != tool || !call.arguments.contains(commandArgument))
             continue;
         ++count;
@@ -276,25 +182,14 @@ void TestScanEndToEnd::verifyLogEndsWithSummaryWithoutSecrets(const Widget &wind
     }
 }
 
-QList<SubWidget *> TestScanEndToEnd::remoteTiles(const Widget &window)
-{
-    QList<SubWidget *> tiles;
-    auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
-    for (int i = 0; i < row->count(); ++i) {
-        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
-            tiles << tile;
-    }
-    return tiles;
-}
-
 void TestScanEndToEnd::emptyNetworkStillMeasuresRatesOnce()
 {
-    writeNetwork({}, {});
+    writeSimulatedNetwork({}, {});
     const auto window = scannedWindow([] { return QList<PlatformInterface>(); });
     QVERIFY(window);
 
     QStringList tools;
-    for (const Call &call : calls())
+    for (const SimulatedCall &call : simulatedCalls())
         tools << call.tool + " " + call.arguments.join(' ');
     QCOMPARE(tools, (QStringList { "pcapdevs ", "plcrate -i " }));
     QVERIFY(window->deviceTab().isEmpty());
@@ -307,11 +202,12 @@ void TestScanEndToEnd::broadcomLocalNetwork()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:A0:01";
-    writeNetwork(
-        { adapter(local, "brcm", "PX-B600", cabledB), adapter("0A:50:4C:00:A0:02", "brcm", "PX-W610"),
-            adapter("0A:50:4C:00:A0:03", "qca plc", "PX-P500"), adapter("0A:50:4C:00:A0:04", "qca amp", "PX-A1200"),
+    writeSimulatedNetwork(
+        { simulatedAdapter(local, "brcm", "PX-B600", cabledB), simulatedAdapter("0A:50:4C:00:A0:02", "brcm", "PX-W610"),
+            simulatedAdapter("0A:50:4C:00:A0:03", "qca plc", "PX-P500"),
+            simulatedAdapter("0A:50:4C:00:A0:04", "qca amp", "PX-A1200"),
             [] {
-                QJsonObject neighbour = adapter("0A:50:4C:00:A0:05", "qca plc", "PX-P520");
+                QJsonObject neighbour = simulatedAdapter("0A:50:4C:00:A0:05", "qca plc", "PX-P520");
                 neighbour.insert("npw", "Neighbour-2016");
                 return neighbour;
             }() },
@@ -348,8 +244,9 @@ void TestScanEndToEnd::qcaLocalNetwork()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:C0:01";
-    writeNetwork({ adapter(local, "qca plc", "PX-P500", cabledA), adapter("0A:50:4C:00:C0:02", "qca plc", "PX-W520"),
-                     adapter("0A:50:4C:00:C0:03", "qca amp", "PX-A1200") },
+    writeSimulatedNetwork({ simulatedAdapter(local, "qca plc", "PX-P500", cabledA),
+                              simulatedAdapter("0A:50:4C:00:C0:02", "qca plc", "PX-W520"),
+                              simulatedAdapter("0A:50:4C:00:C0:03", "qca amp", "PX-A1200") },
         joined({ bothWays(local, "0A:50:4C:00:C0:02", 45, 120), bothWays(local, "0A:50:4C:00:C0:03", 300, 280) }),
         slowProbes);
     const auto window = scannedWindow();
@@ -380,7 +277,8 @@ void TestScanEndToEnd::hangingProbeCostsOnlyItsTimeOut()
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:D0:01";
     // The probe through the first interface, loopback, never answers.
-    writeNetwork({ adapter(local, "qca plc", "PX-P500", cabledA), adapter("0A:50:4C:00:D0:02", "qca plc", "PX-P500") },
+    writeSimulatedNetwork({ simulatedAdapter(local, "qca plc", "PX-P500", cabledA),
+                              simulatedAdapter("0A:50:4C:00:D0:02", "qca plc", "PX-P500") },
         bothWays(local, "0A:50:4C:00:D0:02", 50, 60),
         { QJsonObject { { "tool", "plcinit" }, { "command", "-I" }, { "argument", "1" }, { "hang", true } } });
     ToolProcess::setTimeoutLimitForTests(5000);
@@ -389,8 +287,8 @@ void TestScanEndToEnd::hangingProbeCostsOnlyItsTimeOut()
 
     QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, local.toLower());
     QCOMPARE(remoteTiles(*window).size(), 1);
-    QList<Call> hung;
-    for (const Call &call : calls()) {
+    QList<SimulatedCall> hung;
+    for (const SimulatedCall &call : simulatedCalls()) {
         if (call.end < 0)
             hung << call;
     }
@@ -405,8 +303,9 @@ void TestScanEndToEnd::refreshReplacesEveryTile()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:E0:01";
-    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:E0:02", "brcm", "PX-B600"),
-                     adapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") },
+    writeSimulatedNetwork(
+        { simulatedAdapter(local, "brcm", "PX-B600", cabledA), simulatedAdapter("0A:50:4C:00:E0:02", "brcm", "PX-B600"),
+            simulatedAdapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") },
         {});
     const auto window = scannedWindow();
     QVERIFY(window);
@@ -416,7 +315,9 @@ void TestScanEndToEnd::refreshReplacesEveryTile()
     QCOMPARE(first.size(), 2);
 
     // The second scan sees one adapter fewer.
-    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") }, {});
+    writeSimulatedNetwork({ simulatedAdapter(local, "brcm", "PX-B600", cabledA),
+                              simulatedAdapter("0A:50:4C:00:E0:03", "brcm", "PX-W610") },
+        {});
     window->findChild<QToolButton *>("buttonRefresh")->click();
     for (const QPointer<SubWidget> &tile : first)
         QVERIFY(tile.isNull());
@@ -432,8 +333,9 @@ void TestScanEndToEnd::nameFollowsTheAdapterAcrossScans()
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:F0:01";
     const QString renamed = "0A:50:4C:00:F0:03";
-    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledA), adapter("0A:50:4C:00:F0:02", "brcm", "PX-B600"),
-                     adapter(renamed, "qca plc", "PX-P500") },
+    writeSimulatedNetwork(
+        { simulatedAdapter(local, "brcm", "PX-B600", cabledA), simulatedAdapter("0A:50:4C:00:F0:02", "brcm", "PX-B600"),
+            simulatedAdapter(renamed, "qca plc", "PX-P500") },
         {});
     const auto window = scannedWindow();
     QVERIFY(window);
@@ -448,8 +350,9 @@ void TestScanEndToEnd::nameFollowsTheAdapterAcrossScans()
     QCOMPARE(tileText(tile, "editDevice"), QStringLiteral("Kitchen"));
 
     // The next scan finds the adapter behind the other interface; its name goes with its address.
-    writeNetwork({ adapter(local, "brcm", "PX-B600", cabledB), adapter(renamed, "qca plc", "PX-P500"),
-                     adapter("0A:50:4C:00:F0:02", "brcm", "PX-B600") },
+    writeSimulatedNetwork(
+        { simulatedAdapter(local, "brcm", "PX-B600", cabledB), simulatedAdapter(renamed, "qca plc", "PX-P500"),
+            simulatedAdapter("0A:50:4C:00:F0:02", "brcm", "PX-B600") },
         {});
     window->findChild<QToolButton *>("buttonRefresh")->click();
     QMap<QString, QString> names;

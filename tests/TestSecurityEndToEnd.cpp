@@ -10,11 +10,12 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/SimulatedNetwork.h"
 
 #include <QtTest>
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,18 +41,8 @@ private slots:
     void simpleConnectOnTheLocalAdapter();
 
 private:
-    struct Call
-    {
-        QString tool;
-        QStringList arguments;
-        qint64 start = 0;
-        qint64 end = -1;
-    };
-    void writeNetwork(const QJsonArray &adapters, const QJsonArray &faults = {});
     // The simulator's network passwords by upper-case adapter address.
     QMap<QString, QString> networkPasswords() const;
-    QList<Call> calls() const;
-    std::unique_ptr<Widget> scannedWindow();
     // Neither the log nor anything shown holds a password that the tools were given (the call log has
     // them all) or any of `secrets`.
     void verifyNoSecret(const ScriptedPrompter &prompts, QStringList secrets = {});
@@ -70,15 +61,6 @@ namespace {
 const QString cabled = QStringLiteral("02:0E:0E:00:0A:01"); // the veth end the adapters hang on
 const QString factoryPassword = QStringLiteral("HomePlugAV");
 
-QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &interface = {})
-{
-    QJsonObject object { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", "1.10b05" },
-        { "firmwareDate", "Mar 01 2017" } };
-    if (!interface.isEmpty())
-        object.insert("interface", interface);
-    return object;
-}
-
 QJsonObject with(QJsonObject object, const QString &key, const QString &value)
 {
     object.insert(key, value);
@@ -90,10 +72,9 @@ QJsonObject with(QJsonObject object, const QString &key, const QString &value)
 void TestSecurityEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    useSimulatorFilesIn(m_dir.path());
     m_callLogPath = m_dir.filePath("calls.jsonl");
     m_statePath = m_dir.filePath("network.json");
-    qputenv("PLCSIM_CALLLOG", QFile::encodeName(m_callLogPath));
-    qputenv("PLCSIM_NETWORK", QFile::encodeName(m_statePath));
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
     if (NetworkNamespace::isInside())
@@ -117,14 +98,6 @@ void TestSecurityEndToEnd::cleanupTestCase()
     removeStagedTools();
 }
 
-void TestSecurityEndToEnd::writeNetwork(const QJsonArray &adapters, const QJsonArray &faults)
-{
-    QFile file(m_statePath);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", QJsonArray() }, { "faults", faults } })
-                   .toJson());
-}
-
 QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
 {
     QFile file(m_statePath);
@@ -138,45 +111,9 @@ QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
     return adapters;
 }
 
-QList<TestSecurityEndToEnd::Call> TestSecurityEndToEnd::calls() const
-{
-    QList<Call> result;
-    QFile file(m_callLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if (entry.isEmpty())
-            continue;
-        Call call;
-        call.tool = entry.value("tool").toString();
-        for (const QJsonValue &argument : entry.value("args").toArray())
-            call.arguments << argument.toString();
-        call.start = qint64(entry.value("start").toDouble());
-        call.end = entry.value("end").isNull() ? -1 : qint64(entry.value("end").toDouble());
-        result << call;
-    }
-    return result;
-}
-
-std::unique_ptr<Widget> TestSecurityEndToEnd::scannedWindow()
-{
-    auto window = std::make_unique<Widget>();
-    int scans = 0;
-    window->setInterfaceSource([&scans] {
-        ++scans;
-        return platformInterfaces();
-    });
-    window->show();
-    if (!QTest::qWaitFor([&scans] { return scans == 1; }, 30000))
-        return nullptr;
-    window->setInterfaceSource(platformInterfaces);
-    return window;
-}
-
 void TestSecurityEndToEnd::verifyNoSecret(const ScriptedPrompter &prompts, QStringList secrets)
 {
-    for (const Call &call : calls()) {
+    for (const SimulatedCall &call : simulatedCalls()) {
         if (call.arguments.value(1) == "set_npw")
             secrets << call.arguments.value(2);
         else if (call.arguments.value(1) == "apcm_authorize")
@@ -234,10 +171,12 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     QFETCH(QString, localFamily);
     const QString neighbour = "0A:50:4C:00:B0:05";
     // Slow key calls: started one after another they could not overlap.
-    writeNetwork(
-        { adapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled), adapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
-            adapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), adapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
-            with(adapter(neighbour, "qca plc", "PX-P520"), "npw", "Neighbour-2016") },
+    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
+                              simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
+                              simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"),
+                              simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
+                              with(simulatedAdapter(neighbour, "qca plc", "PX-P520"), "npw", "Neighbour-2016") },
+        {},
         { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 300 } },
             QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
     const auto window = scannedWindow();
@@ -268,8 +207,8 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     qint64 latestRemoteStart = 0;
     qint64 earliestRemoteEnd = std::numeric_limits<qint64>::max();
     qint64 latestRemoteEnd = 0;
-    QList<Call> localCalls;
-    for (const Call &call : calls()) {
+    QList<SimulatedCall> localCalls;
+    for (const SimulatedCall &call : simulatedCalls()) {
         if (call.tool != "l2command")
             continue;
         if (call.arguments.contains("0A:50:4C:00:B0:01", Qt::CaseInsensitive)) {
@@ -294,8 +233,8 @@ void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString moved = "0A:50:4C:00:B1:03";
-    writeNetwork({ adapter("0A:50:4C:00:B1:01", "brcm", "PX-B600", cabled),
-        adapter("0A:50:4C:00:B1:02", "brcm", "PX-B600"), adapter(moved, "qca plc", "PX-P500") });
+    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B1:01", "brcm", "PX-B600", cabled),
+        simulatedAdapter("0A:50:4C:00:B1:02", "brcm", "PX-B600"), simulatedAdapter(moved, "qca plc", "PX-P500") });
     const auto window = scannedWindow();
     QVERIFY(window);
     QVERIFY(scannedAddresses(*window).contains(moved));
@@ -354,10 +293,10 @@ void TestSecurityEndToEnd::keyChangeRefusals()
     QFETCH(QString, dpw);
     QFETCH(QString, password);
     const QString mac = "0A:50:4C:00:B2:02";
-    QJsonObject remote = adapter(mac, family, "PX-P500");
+    QJsonObject remote = simulatedAdapter(mac, family, "PX-P500");
     if (!dpw.isEmpty())
         remote.insert("dpw", dpw);
-    writeNetwork({ adapter("0A:50:4C:00:B2:01", "brcm", "PX-B600", cabled), remote });
+    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B2:01", "brcm", "PX-B600", cabled), remote });
     const auto window = scannedWindow();
     QVERIFY(window);
     ConfigureDialog *dialog = openSettings(*window, mac);
@@ -376,7 +315,8 @@ void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     const QString local = "0A:50:4C:00:B3:01";
-    writeNetwork({ adapter(local, "brcm", "PX-B600", cabled), adapter("0A:50:4C:00:B3:02", "brcm", "PX-B600") });
+    writeSimulatedNetwork({ simulatedAdapter(local, "brcm", "PX-B600", cabled),
+        simulatedAdapter("0A:50:4C:00:B3:02", "brcm", "PX-B600") });
     const auto window = scannedWindow();
     QVERIFY(window);
     ConfigureDialog *dialog = openSettings(*window, local);
@@ -389,7 +329,7 @@ void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
         QStringList { "[apcm_uke_cmd] start on " + local + "\n[apcm_uke_cmd] action SUCCESS.\n" });
     QStringList actions;
-    for (const Call &call : calls())
+    for (const SimulatedCall &call : simulatedCalls())
         actions << call.arguments.mid(1).join(' ');
     QCOMPARE(actions,
         (QStringList { "apcm_uke_cmd randomize -m " + local.toLower(), "apcm_uke_cmd start -m " + local.toLower() }));

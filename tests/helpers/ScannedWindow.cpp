@@ -1,0 +1,43 @@
+#include "helpers/ScannedWindow.h"
+
+#include "ui/SubWidget.h"
+
+#include <QtTest>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source)
+{
+    auto window = std::make_unique<Widget>();
+    // Shared with the source, which the window keeps and may call again after this returns.
+    auto scans = std::make_shared<int>(0);
+    window->setInterfaceSource([scans, source] {
+        ++*scans;
+        return source();
+    });
+    window->show();
+    if (!QTest::qWaitFor([scans] { return *scans == 1; }, 30000))
+        return nullptr;
+    window->setInterfaceSource(source);
+    return window;
+}
+
+QList<SubWidget *> remoteTiles(const Widget &window)
+{
+    QList<SubWidget *> tiles;
+    const auto *row = window.findChild<QHBoxLayout *>("hboxLayout");
+    for (int i = 0; i < row->count(); ++i) {
+        if (auto *tile = qobject_cast<SubWidget *>(row->itemAt(i)->widget()))
+            tiles << tile;
+    }
+    return tiles;
+}
+
+QString tileText(const SubWidget *tile, const char *name)
+{
+    if (const auto *edit = tile->findChild<QLineEdit *>(name))
+        return edit->text();
+    return tile->findChild<QLabel *>(name)->text();
+}
