@@ -52,7 +52,6 @@ private:
     void verifyNoSecretsLogged();
 
     QTemporaryDir m_dir;
-    QString m_callLogPath;
     std::unique_ptr<LogCapture> m_log;
 };
 
@@ -97,7 +96,6 @@ void TestFirmwareEndToEnd::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     useSimulatorFilesIn(m_dir.path());
-    m_callLogPath = m_dir.filePath("calls.jsonl");
     stageTools();
     setPauseLimitForTests(300);
     if (NetworkNamespace::isInside())
@@ -106,7 +104,7 @@ void TestFirmwareEndToEnd::initTestCase()
 
 void TestFirmwareEndToEnd::init()
 {
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
     QFile::remove("config.ini");
     QDir(m_dir.filePath("release")).removeRecursively();
     m_log = std::make_unique<LogCapture>();

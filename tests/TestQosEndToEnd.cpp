@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,7 +43,6 @@ private:
     static bool clickQos(Widget &window, std::function<void(QosDialog &)> arrange);
 
     QTemporaryDir m_dir;
-    QString m_callLogPath;
     PlatformInterface m_cabled; // the loopback interface
     std::unique_ptr<LogCapture> m_log;
 };
@@ -101,7 +99,6 @@ void TestQosEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     useSimulatorFilesIn(m_dir.path());
-    m_callLogPath = m_dir.filePath("calls.jsonl");
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
     for (const PlatformInterface &candidate : platformInterfaces()) {
@@ -116,7 +113,7 @@ void TestQosEndToEnd::initTestCase()
 
 void TestQosEndToEnd::init()
 {
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
     m_log = std::make_unique<LogCapture>();
 }
 
@@ -133,10 +130,7 @@ void TestQosEndToEnd::cleanupTestCase()
 
 QString TestQosEndToEnd::storedConnectionData(const QString &mac) const
 {
-    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray()) {
+    for (const QJsonValue &value : simulatedAdapters()) {
         if (value.toObject().value("mac").toString().compare(mac, Qt::CaseInsensitive) == 0)
             return value.toObject().value("connectionData").toString();
     }
@@ -156,7 +150,7 @@ std::unique_ptr<Widget> TestQosEndToEnd::scannedWindow()
     const PlatformInterface cabled = m_cabled;
     auto window = ::scannedWindow([cabled] { return QList<PlatformInterface> { cabled }; });
     // Only what the QoS button does counts from here on.
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
     return window;
 }
 

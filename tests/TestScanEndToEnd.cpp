@@ -50,7 +50,6 @@ private:
     void verifyLogEndsWithSummaryWithoutSecrets(const Widget &window);
 
     QTemporaryDir m_dir;
-    QString m_callLogPath;
     std::unique_ptr<LogCapture> m_log;
     HostInterfaceList m_interfaces; // as the platform lists them in the namespace
 };
@@ -78,7 +77,6 @@ void TestScanEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     useSimulatorFilesIn(m_dir.path());
-    m_callLogPath = m_dir.filePath("calls.jsonl");
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
 
@@ -93,7 +91,7 @@ void TestScanEndToEnd::initTestCase()
 
 void TestScanEndToEnd::init()
 {
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
     ToolProcess::setTimeoutLimitForTests(-1);
     m_log = std::make_unique<LogCapture>();
 }

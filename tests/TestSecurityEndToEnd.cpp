@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QToolButton>
@@ -51,8 +50,6 @@ private:
     static void rescan(Widget &window) { window.findChild<QToolButton *>("buttonRefresh")->click(); }
 
     QTemporaryDir m_dir;
-    QString m_callLogPath;
-    QString m_statePath;
     std::unique_ptr<LogCapture> m_log;
 };
 
@@ -73,8 +70,6 @@ void TestSecurityEndToEnd::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     useSimulatorFilesIn(m_dir.path());
-    m_callLogPath = m_dir.filePath("calls.jsonl");
-    m_statePath = m_dir.filePath("network.json");
     stageTools();
     QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
     if (NetworkNamespace::isInside())
@@ -83,7 +78,7 @@ void TestSecurityEndToEnd::initTestCase()
 
 void TestSecurityEndToEnd::init()
 {
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
     m_log = std::make_unique<LogCapture>();
 }
 
@@ -100,11 +95,8 @@ void TestSecurityEndToEnd::cleanupTestCase()
 
 QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
 {
-    QFile file(m_statePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QMap<QString, QString> adapters;
-    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray()) {
+    for (const QJsonValue &value : simulatedAdapters()) {
         const QJsonObject object = value.toObject();
         adapters.insert(object.value("mac").toString().toUpper(), object.value("npw").toString(factoryPassword));
     }
@@ -184,7 +176,7 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     // Exactly the members the scan can reach, so that none escapes the check below; never the neighbour.
     const QStringList scanned = scannedAddresses(*window);
     QTEST(scanned, "scannedMembers");
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
 
     ScriptedPrompter prompts;
     prompts.queueYes();
@@ -321,7 +313,7 @@ void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
     QVERIFY(window);
     ConfigureDialog *dialog = openSettings(*window, local);
     QVERIFY(dialog);
-    QFile::remove(m_callLogPath);
+    forgetSimulatedCalls();
 
     ScriptedPrompter prompts;
     prompts.queueYes();

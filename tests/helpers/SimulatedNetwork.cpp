@@ -44,6 +44,14 @@ void writeSimulatedNetwork(const QJsonArray &adapters, const QJsonArray &links, 
         QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } }).toJson());
 }
 
+QJsonArray simulatedAdapters()
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray();
+}
+
 QList<SimulatedCall> simulatedCalls()
 {
     QList<SimulatedCall> result;
@@ -64,4 +72,9 @@ QList<SimulatedCall> simulatedCalls()
         result << call;
     }
     return result;
+}
+
+void forgetSimulatedCalls()
+{
+    QFile::remove(qEnvironmentVariable("PLCSIM_CALLLOG"));
 }

@@ -32,3 +32,7 @@ struct SimulatedCall
 
 // The tool calls in the simulator's call log, in order; none when it has no log.
 QList<SimulatedCall> simulatedCalls();
+// Empties the call log, so that only the calls from here on count.
+void forgetSimulatedCalls();
+// The adapters as the tools left them: the network written last, with what the calls changed in it.
+QJsonArray simulatedAdapters();
