@@ -1,8 +1,9 @@
-// Renders the pictures of the README: the program on the simulator's demo network, its settings dialog
-// and its diagnostic report. Run it under Xvfb through docs/take-screenshots.sh.
+// Renders the pictures of the README: the program on the simulator's demo network, its settings
+// dialog, its diagnostic report and its QoS dialog. Run it under Xvfb through docs/take-screenshots.sh.
 #include "app/Staging.h"
 #include "discovery/Hfid.h"
 #include "maintenance/ConfigureDialog.h"
+#include "qos/QosDialog.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
@@ -10,9 +11,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -22,6 +29,44 @@ bool save(QWidget *widget, const QString &path)
     const bool saved = widget->grab().save(path);
     QTextStream(stdout) << (saved ? "wrote " : "could not write ") << path << Qt::endl;
     return saved;
+}
+
+// Runs the QoS operation of `window` once: message boxes are accepted, its dialog goes to `handle`.
+void answerQosRun(Widget &window, const std::function<void(QosDialog &)> &handle)
+{
+    bool handled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&handled, &handle] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->accept();
+        else if (auto *dialog = qobject_cast<QosDialog *>(modal); dialog && !handled) {
+            handled = true;
+            handle(*dialog);
+        }
+    });
+    poll.start(50);
+    // The QoS button is hidden, so it is clicked the way its shortcut cannot.
+    window.findChild<QToolButton *>(QStringLiteral("buttonQos"))->click();
+}
+
+// Moves the demo network's adapters out of Low as a user would by dragging.
+void arrangePriorities(QosDialog &dialog)
+{
+    const QList<QPair<QString, const char *>> arrangement {
+        { QStringLiteral("0a:50:4c:00:10:02"), "listHighest" },
+        { QStringLiteral("0a:50:4c:00:30:04"), "listHigh" },
+        { QStringLiteral("0a:50:4c:00:20:03"), "listMed" },
+    };
+    auto *low = dialog.findChild<QListWidget *>(QStringLiteral("listLow"));
+    for (const auto &[address, listName] : arrangement) {
+        for (int row = 0; row < low->count(); ++row) {
+            if (low->item(row)->data(16).toString() == address) {
+                dialog.findChild<QListWidget *>(QLatin1String(listName))->addItem(low->takeItem(row));
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -58,6 +103,18 @@ int main(int argc, char *argv[])
         window.findChild<QToolButton *>(QStringLiteral("buttonDiag"))->click();
         auto *report = window.findChild<DialogDeviceInfo *>();
         failures += !report || !save(report, outputDir + QStringLiteral("/diagnostic-report.png"));
+        if (report)
+            report->close();
+
+        // The QoS dialog as it reads back priorities that a first run wrote to the local adapter.
+        answerQosRun(window, [](QosDialog &dialog) {
+            arrangePriorities(dialog);
+            dialog.findChild<QPushButton *>(QStringLiteral("buttonOK"))->click();
+        });
+        answerQosRun(window, [&failures, &outputDir](QosDialog &dialog) {
+            failures += !save(&dialog, outputDir + QStringLiteral("/qos-dialog.png"));
+            dialog.reject();
+        });
     }
     removeStagedTools();
     return failures;
