@@ -22,6 +22,11 @@ ToolResult finishedResult(const QString &output, int exitCode)
     return result;
 }
 
+QString toolWords(const ToolCall &call, const ToolResult &result)
+{
+    return result.started() ? result.output : notStartedLine(call);
+}
+
 QString notStartedLine(const ToolCall &call)
 {
     return QStringLiteral("%1 could not be started.").arg(QFileInfo(call.program).fileName());

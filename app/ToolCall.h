@@ -50,3 +50,6 @@ ToolResult finishedResult(const QString &output, int exitCode = 0);
 
 // The one line an operation shows when its tool did not start: "plcinit.exe could not be started."
 QString notStartedLine(const ToolCall &call);
+
+// What a call has to say to the user: its output, or that line when it did not start.
+QString toolWords(const ToolCall &call, const ToolResult &result);

@@ -29,6 +29,13 @@ inline const QString chipFamilyBroadcom = QStringLiteral("brcm");
 inline const QString chipFamilyQcaPlc = QStringLiteral("qca plc");
 inline const QString chipFamilyQcaAmp = QStringLiteral("qca amp");
 
+// Every operation picks its tools by this: "brcm" exactly takes the Broadcom path, any other tag the
+// Qualcomm Atheros one.
+inline bool isBroadcom(const Device &device)
+{
+    return device.chipFamily == chipFamilyBroadcom;
+}
+
 // A rate text read as a whole number; 0 when it is not one.
 inline int linkRateValue(const QString &rate)
 {

@@ -17,18 +17,6 @@
 
 #include <QDesktopServices>
 
-namespace {
-
-// The address of the PC interface the tools go through: the main window's linked one, empty when the
-// tile is not in a main window or nothing is linked.
-QString linkedInterfaceAddress(const QWidget *tile)
-{
-    const auto *window = qobject_cast<const Widget *>(tile->window());
-    return window ? pickLinkedInterface(window->interfaceTab()).address : QString();
-}
-
-} // namespace
-
 ConfigureDialog::ConfigureDialog(QWidget *tile)
     : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::ConfigureDialog>())
@@ -91,7 +79,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
     if (password.isEmpty())
         return;
     const KeyChangeOutcome outcome
-        = changeNetworkKey(toolRunner(), device, linkedInterfaceAddress(parentWidget()), password);
+        = changeNetworkKey(toolRunner(), device, linkedInterfaceOf(parentWidget()).address, password);
     if (outcome.succeeded)
         prompter().inform(this, outcome.text);
     else
@@ -104,7 +92,7 @@ void ConfigureDialog::on_buttonSimpleConnect_clicked()
         return;
     const Device device = m_tile->device();
     BusyButton busy(m_ui->buttonSimpleConnect);
-    const QString words = simpleConnect(toolRunner(), linkedInterfaceAddress(parentWidget()), device.address);
+    const QString words = simpleConnect(toolRunner(), linkedInterfaceOf(parentWidget()).address, device.address);
     busy.restore();
     prompter().showReport(this, words);
 }

@@ -1,5 +1,6 @@
 #include "maintenance/DeviceMaintenance.h"
 
+#include "app/OperationTexts.h"
 #include "app/Settings.h"
 #include "app/ToolRunner.h"
 #include "app/ToolWait.h"
@@ -23,8 +24,6 @@ QString text(const char *source)
     return QCoreApplication::translate("DeviceMaintenance", source);
 }
 
-const QString successText = QStringLiteral("==== SUCCESS ====");
-
 } // namespace
 
 DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton)
@@ -32,13 +31,6 @@ DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstrac
     , m_tile(tile)
     , m_resetButton(resetButton)
 { }
-
-HostInterface DeviceMaintenance::linkedInterface() const
-{
-    const QWidget *tile = m_dialog->parentWidget();
-    const auto *window = tile ? qobject_cast<const Widget *>(tile->window()) : nullptr;
-    return window ? pickLinkedInterface(window->interfaceTab()) : HostInterface();
-}
 
 void DeviceMaintenance::resetToFactoryDefaults()
 {
@@ -48,7 +40,7 @@ void DeviceMaintenance::resetToFactoryDefaults()
 // The button is back before the outcome shows.
 void DeviceMaintenance::runReset(FirmwareProgress *progress)
 {
-    const HostInterface linked = linkedInterface();
+    const HostInterface linked = linkedInterfaceOf(m_dialog->parentWidget());
     const Device device = m_tile->device();
     BusyButton busy(m_resetButton);
     if (progress)
@@ -58,7 +50,7 @@ void DeviceMaintenance::runReset(FirmwareProgress *progress)
     if (progress)
         progress->finish();
     if (outcome.succeeded)
-        prompter().inform(m_dialog, successText);
+        prompter().inform(m_dialog, successText());
     else
         prompter().showReport(m_dialog, outcome.report);
 }
@@ -70,7 +62,7 @@ void DeviceMaintenance::upgradeFirmware()
         return;
     setFirmwareDirectory(path);
     FirmwareJob job;
-    job.linked = linkedInterface();
+    job.linked = linkedInterfaceOf(m_dialog->parentWidget());
     job.device = m_tile->device();
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
@@ -79,7 +71,7 @@ void DeviceMaintenance::upgradeFirmware()
 
     FirmwareProgress progress(m_dialog);
     const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
-    const bool broadcom = job.device.chipFamily == chipFamilyBroadcom;
+    const bool broadcom = isBroadcom(job.device);
     const FirmwareOutcome outcome
         = broadcom ? brcmFirmwareUpgrade(toolRunner(), job, step) : qcaFirmwareUpgrade(toolRunner(), job, step);
     if (outcome.kind != FirmwareOutcome::Written || job.keepConfiguration)
@@ -97,7 +89,7 @@ void DeviceMaintenance::upgradeFirmware()
     }
 
     if (job.keepConfiguration) {
-        prompter().inform(m_dialog, successText);
+        prompter().inform(m_dialog, successText());
     } else {
         if (broadcom) {
             // The name was the old firmware's; the model name of the new one is shown from now on.

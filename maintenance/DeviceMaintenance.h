@@ -22,7 +22,6 @@ public:
     void upgradeFirmware();
 
 private:
-    HostInterface linkedInterface() const;
     void runReset(FirmwareProgress *progress);
 
     QDialog *m_dialog;

@@ -1,5 +1,6 @@
 #include "maintenance/FactoryReset.h"
 
+#include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ bool qcaFactoryResetSucceeded(const ToolResult &result)
 
 ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
 {
-    const bool broadcom = device.chipFamily == chipFamilyBroadcom;
+    const bool broadcom = isBroadcom(device);
     const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
                                    : qcaFactoryResetCall(linked.pcapIndex, device);
     const ToolResult result = runner.run(call);
@@ -51,7 +52,6 @@ ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostIn
     ResetOutcome outcome;
     outcome.succeeded = broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result);
     if (!outcome.succeeded)
-        outcome.report
-            = QStringLiteral("==== ERROR ====\n") + (result.started() ? result.output : notStartedLine(call));
+        outcome.report = errorReport(toolWords(call, result));
     return outcome;
 }

@@ -1,5 +1,6 @@
 #include "maintenance/FirmwareUpgrade.h"
 
+#include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
@@ -17,11 +18,6 @@ const int longStepMs = 180000;
 QString stepText(const char *text)
 {
     return QCoreApplication::translate("FirmwareUpgrade", text);
-}
-
-QString failureReport(const QString &heading, const ToolCall &call, const ToolResult &result)
-{
-    return heading + (result.started() ? result.output : notStartedLine(call));
 }
 
 // Release archives are unpacked into a folder of their own, removed with everything in it.
@@ -116,7 +112,7 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
 {
     FirmwareOutcome outcome;
     outcome.kind = FirmwareOutcome::NoImageInList;
-    outcome.report = QStringLiteral("==== ERROR ====\nCannot find proper file image in nlist.");
+    outcome.report = errorReport(QStringLiteral("Cannot find proper file image in nlist."));
     const std::unique_ptr<QTemporaryDir> folder = unpackingFolder();
     if (!folder)
         return outcome;
@@ -151,7 +147,7 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
         outcome.report.clear();
     } else {
         outcome.kind = FirmwareOutcome::WriteFailed;
-        outcome.report = failureReport(QStringLiteral("==== ERROR@@ ====\n"), flash, result);
+        outcome.report = QStringLiteral("==== ERROR@@ ====\n") + toolWords(flash, result);
     }
     return outcome;
 }
@@ -205,7 +201,7 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     qDebug().noquote() << written.output;
     FirmwareOutcome outcome;
     if (!brcmImageWritten(written)) {
-        outcome.report = failureReport(QStringLiteral("==== ERROR ====\n"), write, written);
+        outcome.report = errorReport(toolWords(write, written));
         return outcome;
     }
     outcome.kind = FirmwareOutcome::Written;

@@ -1,16 +1,12 @@
 #include "qos/PriorityOperation.h"
 
+#include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
 namespace {
-
-QString errorReport(const QString &body)
-{
-    return QStringLiteral("==== ERROR ====\n") + body;
-}
 
 QString tr(const char *text)
 {
@@ -54,6 +50,6 @@ PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfac
     }
     qDebug().noquote() << result.output;
     outcome.succeeded = isPriorityWriteDone(result.output);
-    outcome.message = outcome.succeeded ? QStringLiteral("==== SUCCESS ====") : errorReport(result.output);
+    outcome.message = outcome.succeeded ? successText() : errorReport(result.output);
     return outcome;
 }

@@ -20,7 +20,7 @@ std::optional<ToolCall> keyCallFor(ToolRunner &runner, const DeviceList &devices
     const QString &interfaceAddress, const QString &networkPassword, Unkeyed &unkeyed)
 {
     const Device &device = devices.at(position);
-    if (takesBroadcomKeyCall(device))
+    if (isBroadcom(device))
         return broadcomKeyCall(interfaceAddress, networkPassword, device.address);
     const ToolCall passwordCall = devicePasswordCall(device.address);
     const ToolResult password = runner.run(passwordCall);

@@ -7,9 +7,6 @@
 // outputs. The Broadcom tool keys every adapter; a Qualcomm Atheros adapter is authorized through
 // its device password, which mac2pw derives from its address.
 
-// Every chip family but "brcm" (exactly) takes the device-password path.
-bool takesBroadcomKeyCall(const Device &device);
-
 // l2command IFACE set_npw NPW simple set_key -m DEVADDR; the password is hidden from the log.
 ToolCall broadcomKeyCall(const QString &interfaceAddress, const QString &networkPassword, const QString &deviceAddress);
 // mac2pw -q DEVHEX. Its output is the device password: never log it.

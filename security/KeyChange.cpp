@@ -1,5 +1,6 @@
 #include "security/KeyChange.h"
 
+#include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 #include "security/KeyCalls.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 KeyChangeOutcome success()
 {
-    return { true, QStringLiteral("==== SUCCESS ====") };
+    return { true, successText() };
 }
 
 KeyChangeOutcome failure(const QString &words)
 {
-    return { false, QStringLiteral("==== ERROR ====\n") + words };
+    return { false, errorReport(words) };
 }
 
 // Runs a key call and judges it by `succeeded`; the tool's words go to the log without key lines.
@@ -33,7 +34,7 @@ KeyChangeOutcome runKeyCall(ToolRunner &runner, const ToolCall &call, bool (*suc
 KeyChangeOutcome changeNetworkKey(
     ToolRunner &runner, const Device &device, const QString &interfaceAddress, const QString &networkPassword)
 {
-    if (takesBroadcomKeyCall(device))
+    if (isBroadcom(device))
         return runKeyCall(
             runner, broadcomKeyCall(interfaceAddress, networkPassword, device.address), broadcomKeySucceeded);
 

@@ -90,7 +90,7 @@ void TestSecurityCalls::broadcomPathByExactTag()
     QFETCH(QString, chipFamily);
     Device adapter;
     adapter.chipFamily = chipFamily;
-    QTEST(takesBroadcomKeyCall(adapter), "broadcom");
+    QTEST(isBroadcom(adapter), "broadcom");
 }
 
 void TestSecurityCalls::successTests_data()

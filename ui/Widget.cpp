@@ -46,6 +46,12 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget() = default;
 
+HostInterface linkedInterfaceOf(const QWidget *tile)
+{
+    const auto *window = tile ? qobject_cast<const Widget *>(tile->window()) : nullptr;
+    return window ? pickLinkedInterface(window->interfaceTab()) : HostInterface();
+}
+
 void Widget::setInterfaceSource(InterfaceSource source)
 {
     m_interfaceSource = std::move(source);
@@ -184,7 +190,7 @@ void Widget::on_buttonQos_clicked()
     QosLists qosList;
     BusyButton busy(m_ui->buttonQos);
     // Only a Broadcom local adapter keeps priorities; for the others the dialog changes nothing.
-    const bool broadcom = local.chipFamily == chipFamilyBroadcom;
+    const bool broadcom = isBroadcom(local);
     if (broadcom)
         brcmGetQos(local, qosList.data());
     QosDialog dialog(this);
