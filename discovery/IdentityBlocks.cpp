@@ -62,3 +62,12 @@ QList<IdentityBlock> parseIdentityBlocks(const QString &output)
         blocks << readIdentityBlock(block);
     return blocks;
 }
+
+std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QString &address)
+{
+    for (const IdentityBlock &block : parseIdentityBlocks(output)) {
+        if (block.isUsable() && block.mac.compare(address, Qt::CaseInsensitive) == 0)
+            return block;
+    }
+    return std::nullopt;
+}
