@@ -53,7 +53,10 @@ QString callFaultLine(const ToolCall &call, CallFault fault)
     return QString();
 }
 
-QString callReport(const ToolCall &call, const ToolResult &result)
+namespace {
+
+// What the call printed, then the line of its fault, or that it did not finish.
+QString wordsOf(const ToolCall &call, const ToolResult &result)
 {
     const CallFault fault = callFault(result);
     if (fault == CallFault::NotStarted)
@@ -63,10 +66,28 @@ QString callReport(const ToolCall &call, const ToolResult &result)
         line = tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
     if (line.isEmpty())
         return result.output;
-    QString report = result.output;
-    if (!report.isEmpty() && !report.endsWith(QLatin1Char('\n')))
-        report += QLatin1Char('\n');
-    return report + line;
+    QString words = result.output;
+    if (!words.isEmpty() && !words.endsWith(QLatin1Char('\n')))
+        words += QLatin1Char('\n');
+    return words + line;
+}
+
+// A tool may echo what it was given; its secrets never reach a report.
+QString withoutHiddenArguments(const ToolCall &call, QString text)
+{
+    for (int position : call.hiddenArguments) {
+        const QString secret = call.arguments.value(position);
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("***"));
+    }
+    return text;
+}
+
+} // namespace
+
+QString callReport(const ToolCall &call, const ToolResult &result)
+{
+    return withoutHiddenArguments(call, wordsOf(call, result));
 }
 
 bool callSucceeded(const ToolResult &result, const OutputTest &outputTest)

@@ -21,7 +21,8 @@ CallFault callFault(const ToolResult &result);
 QString callFaultLine(const ToolCall &call, CallFault fault);
 
 // What a report shows of a call: what it printed, then the line of its fault, or for a call stopped at
-// its time-out after printing, that it did not finish.
+// its time-out after printing, that it did not finish. The call's hidden arguments, should the tool
+// echo them, are replaced by "***".
 QString callReport(const ToolCall &call, const ToolResult &result);
 
 // A success test of an operation: the call has no fault and its output passes `outputTest`.

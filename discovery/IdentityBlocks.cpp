@@ -1,5 +1,6 @@
 #include "discovery/IdentityBlocks.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -70,4 +71,10 @@ std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QStr
             return block;
     }
     return std::nullopt;
+}
+
+bool isNetworkKey(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral("\\A([0-9A-Fa-f]{2}:){15}[0-9A-Fa-f]{2}\\z"));
+    return key.match(text).hasMatch();
 }

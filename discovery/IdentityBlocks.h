@@ -27,3 +27,6 @@ IdentityBlock readIdentityBlock(const QString &block);
 
 // The usable block of the adapter with `address` (any letter case), if the output holds one.
 std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QString &address);
+
+// Whether `text` is a whole key as the dumps print it: 16 hex pairs joined by ":".
+bool isNetworkKey(const QString &text);

@@ -170,13 +170,16 @@ QString readBroadcomImageName(
     for (int i = 1; i <= count; ++i) {
         const QString name = nameOn(lines, i);
         if (!name.isEmpty() && firmwareRegion(name) == currentRegion) {
-            taken = name;
+            taken = checked(name, usable);
             break;
         }
     }
-    if (extractorSucceeded && countOn(lines, 1) > 0 && !nameOn(lines, 2).isEmpty())
-        taken = nameOn(lines, 2);
-    return checked(taken, usable);
+    if (extractorSucceeded && countOn(lines, 1) > 0) {
+        const QString name = checked(nameOn(lines, 2), usable);
+        if (!name.isEmpty())
+            taken = name;
+    }
+    return taken;
 }
 
 QString extractorProgram()

@@ -63,8 +63,9 @@ QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &devic
 
 // A Broadcom index in either layout. Count first: a count N, then N image names; the first whose region
 // is the network's is taken. Name first (read only when the extractor succeeded): a name, a count M,
-// an image name taken when M is positive; it wins over the first layout. Empty names are never taken,
-// and the name taken is empty when it fails `usable`. Empty: nothing taken.
+// an image name taken when M is positive; it wins over the first layout. Empty names and names that
+// fail `usable` are never taken; only the (at most two) names that would be taken are checked. Empty:
+// nothing taken.
 QString readBroadcomImageName(
     const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable);
 

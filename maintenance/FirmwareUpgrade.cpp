@@ -65,6 +65,11 @@ QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 
 // The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
 // than a key change since.
+NameCheck insideOf(const QString &folder)
+{
+    return [folder](const QString &name) { return staysInside(folder, name); };
+}
+
 DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
 {
     const QString scope = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
@@ -73,15 +78,13 @@ DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const 
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
         return { QString(), callFaultLine(call, fault) };
+    // A dump cut short at the time-out may end inside the key.
+    if (result.status != ToolStatus::Finished)
+        return { QString(), stepText("%1 did not finish within %2 s.").arg(call.program).arg(call.timeoutMs / 1000) };
     const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
-    if (!block || block->nmk.isEmpty())
+    if (!block || !isNetworkKey(block->nmk))
         return { QString(), stepText("%1 did not list the adapter's network key.").arg(call.program) };
     return { block->nmk, QString() };
-}
-
-NameCheck insideOf(const QString &folder)
-{
-    return [folder](const QString &name) { return staysInside(folder, name); };
 }
 
 } // namespace
@@ -239,9 +242,11 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
         return { QString(), callFaultLine(call, fault) };
+    // A list cut short at the time-out may have lost the identification's region.
     const QString hfid = firstNetworkHfid(result.output);
-    if (hfid.isEmpty())
-        return { QString(), callReport(call, result).trimmed() };
+    if (hfid.isEmpty() || result.status != ToolStatus::Finished)
+        return { QString(),
+            stepText("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed() };
     return { firmwareRegion(hfid), QString() };
 }
 

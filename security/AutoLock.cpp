@@ -31,7 +31,10 @@ QString keyCallFailure(const Device &device, const ToolCall &call, const ToolRes
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
         return callFaultLine(call, fault);
-    return tr("refused: %1").arg(withoutKeyLines(callReport(call, result)).simplified());
+    const QString words = withoutKeyLines(callReport(call, result)).simplified();
+    if (words.isEmpty())
+        return tr("%1 printed nothing.").arg(call.program);
+    return tr("refused: %1").arg(words);
 }
 
 QString devicePasswordFailure(const QString &why)
@@ -76,8 +79,11 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
         std::unique_ptr<StartedTool> tool = runner.start(plan.call);
         started.push_back({ i, plan.call, std::move(tool) });
     }
-    for (StartedKeyCall &key : started)
+    // Each is stopped when collected, should it still run: the local adapter's turn comes after all.
+    for (StartedKeyCall &key : started) {
         note(key.position, keyCallFailure(devices.at(key.position), key.call, key.tool->finish()));
+        key.tool.reset();
+    }
 
     if (local >= 0) {
         const KeyCallPlan plan = planKeyCall(runner, devices.at(local), interfaceAddress, networkPassword);

@@ -64,6 +64,8 @@ QStringList shortSteps(const ScriptedToolRunner &tools)
 {
     QStringList steps;
     for (const ScriptedToolRunner::Step &step : tools.steps()) {
+        if (step.kind == ScriptedToolRunner::Step::Release)
+            continue;
         const char *kind = step.kind == ScriptedToolRunner::Step::Run ? "run "
             : step.kind == ScriptedToolRunner::Step::Start            ? "start "
                                                                       : "collect ";
@@ -254,6 +256,8 @@ void TestAutoLock::unkeyedAdapters_data()
         << "l2command.exe"
         << resultWith(ToolStatus::TimedOut, "set_npw() sending\n")
         << "refused: set_npw() sending l2command.exe did not finish within 30 s.";
+    QTest::newRow("brcm silent") << "brcm"
+                                 << "l2command.exe" << finishedResult("") << "l2command.exe printed nothing.";
     QTest::newRow("brcm garbage") << "brcm"
                                   << "l2command.exe"
                                   << finishedResult("\x01%%garbage") << "refused: \x01%%garbage";
@@ -309,8 +313,13 @@ void TestAutoLock::unkeyedAdapters()
     const QString unkeyed = reason.isEmpty() ? QString()
                                              : QStringLiteral("\nPX-B600 (0a:50:4c:00:a0:02) was not locked: ") + reason;
     QCOMPARE(autoLockText(outcome), QStringLiteral("==== DONE ====") + unkeyed);
-    // The local adapter is keyed all the same: the others may already hold the new key.
+    // The local adapter is keyed all the same: the others may already hold the new key. A remote call
+    // still running is stopped before.
     QCOMPARE(tools.calls().last().arguments.value(1), QStringLiteral("set_npw"));
+    const QList<ScriptedToolRunner::Step> steps = tools.steps();
+    QCOMPARE(steps.last().kind, ScriptedToolRunner::Step::Run);
+    if (steps.size() > 1 && steps.at(0).kind == ScriptedToolRunner::Step::Start)
+        QCOMPARE(steps.at(steps.size() - 2).kind, ScriptedToolRunner::Step::Release);
     QVERIFY(!log.text().contains("NMK:"));
 }
 

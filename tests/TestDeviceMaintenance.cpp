@@ -477,6 +477,13 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
         << "plcinit.exe"
         << "-I" << finishedResult(QString(identityOutput(currentNmk)).replace("0A:50:4C:00:20:03", "0A:50:4C:00:20:09"))
         << keyNotRead + "plcinit.exe did not list the adapter's network key.";
+    QTest::newRow("identity cut short")
+        << "plcinit.exe"
+        << "-I" << resultWith(ToolStatus::TimedOut, identityOutput("C1:3C:84"))
+        << keyNotRead + "plcinit.exe did not finish within 30 s.";
+    QTest::newRow("identity with half a key") << "plcinit.exe"
+                                              << "-I" << finishedResult(identityOutput("C1:3C:84:02"))
+                                              << keyNotRead + "plcinit.exe did not list the adapter's network key.";
     QTest::newRow("device password crashed")
         << "mac2pw.exe" << QString() << resultWith(ToolStatus::Crashed)
         << "==== ERROR ====\nThe device password could not be derived, so nothing was written:\nmac2pw.exe crashed.";
@@ -659,8 +666,14 @@ void TestDeviceMaintenance::brcmNothingWritten_data()
     QTest::newRow("region read silent") << "image" << resultWith(ToolStatus::TimedOut)
                                         << noRegion + "l2command.exe did not answer within 180 s." << "";
     QTest::newRow("no identification of the network")
-        << "image" << finishedResult("get_hfid() Error: no answer\n") << noRegion + "get_hfid() Error: no answer"
-        << "";
+        << "image" << finishedResult("get_hfid() Error: no answer\n")
+        << noRegion + "l2command.exe gave no identification:\nget_hfid() Error: no answer" << "";
+    QTest::newRow("nothing on standard output") << "image" << finishedResult("")
+                                                << noRegion + "l2command.exe gave no identification:" << "";
+    QTest::newRow("list cut short") << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_F")
+                                    << noRegion
+            + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
+                                    << "";
     QTest::newRow("wrong archive password") << "archive" << network << notOpened << "incorrect password";
     QTest::newRow("not an archive") << "text" << network << notOpened << "zipfile";
 }
@@ -734,10 +747,9 @@ void TestDeviceMaintenance::brcmIdentificationNotRestored()
     ScriptedToolRunner runner;
     const auto window = scannedWindow(runner);
     QVERIFY(window);
-    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600\n");
     runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
     runner.answer("l2command.exe", "manufacturer", identification);
-    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600\n");
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600\n"); // the later rule wins
     runner.answer("l2command.exe", "set_hfid", restore);
     ScriptedPrompter prompts;
     prompts.queueFile(image);

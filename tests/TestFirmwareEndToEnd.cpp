@@ -214,6 +214,18 @@ void TestFirmwareEndToEnd::qcaYesAfterAutoLockKeepsTheNewKey()
     QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
     dialog->close();
 
+    // The flashed PIB held the key the new password gives, so the member keeps that password: a PIB
+    // with the old key would have replaced it by that key.
+    QJsonObject localState;
+    QJsonObject memberState;
+    for (const QJsonValue &value : simulatedAdapters()) {
+        const bool isLocal = value.toObject().value("mac").toString().toUpper() == "0A:50:4C:00:C0:01";
+        (isLocal ? localState : memberState) = value.toObject();
+    }
+    QVERIFY(localState.value("npw").toString() != homePassword);
+    QCOMPARE(memberState.value("npw").toString(), localState.value("npw").toString());
+    QVERIFY(!memberState.contains("nmk"));
+
     // Still a member: the scan through the local adapter finds it, holding the local adapter's key.
     window->findChild<QToolButton *>("buttonRefresh")->click();
     QCOMPARE(remoteTiles(*window).size(), 1);

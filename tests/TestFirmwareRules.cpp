@@ -440,6 +440,10 @@ void TestFirmwareRules::unpackFolderGoesWithReadOnlyParts()
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (setpriv.isEmpty())
             QSKIP("as root this needs setpriv (util-linux) to run as an ordinary user");
+        for (QFileInfo step(QCoreApplication::applicationFilePath()); !step.isRoot(); step = QFileInfo(step.path())) {
+            if (!step.permission(QFileDevice::ExeOther))
+                QSKIP("an ordinary user cannot run this test from where it was built");
+        }
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(asUser, "1");

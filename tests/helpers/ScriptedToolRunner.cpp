@@ -36,6 +36,10 @@ public:
         , m_result(result)
         , m_steps(steps)
     { }
+    ~ScriptedStartedTool() override
+    {
+        m_steps << ScriptedToolRunner::Step { ScriptedToolRunner::Step::Release, m_call };
+    }
     ToolResult finish() override
     {
         m_steps << ScriptedToolRunner::Step { ScriptedToolRunner::Step::Collect, m_call };

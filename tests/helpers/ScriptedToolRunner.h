@@ -26,13 +26,15 @@ public:
     QList<ToolCall> calls() const { return m_calls; }
     // Every run() and start() is a batch of one; runTogether() is one batch of all its calls.
     QList<QList<ToolCall>> batches() const { return m_batches; }
-    // What happened, in order: each call run, started, or collected after its start.
+    // What happened, in order: each call run, started, collected after its start, or released (a
+    // real process still running would be stopped then).
     struct Step
     {
         enum Kind {
             Run,
             Start,
             Collect,
+            Release,
         };
         Kind kind;
         ToolCall call;
