@@ -2,6 +2,17 @@
 
 #include <QtGlobal>
 
+namespace {
+
+bool quitAsked = false;
+
+} // namespace
+
+bool quitRequested()
+{
+    return quitAsked;
+}
+
 #ifdef Q_OS_UNIX
 
 #include <QCoreApplication>
@@ -50,6 +61,7 @@ void quitEventLoopOnTerminationSignals()
         QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
             char byte;
             [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
+            quitAsked = true;
             QCoreApplication::quit();
         });
 

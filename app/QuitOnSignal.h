@@ -8,3 +8,8 @@ void holdTerminationSignals();
 
 // Once the application object exists: the held and all later signals end the event loop.
 void quitEventLoopOnTerminationSignals();
+
+// Whether a termination signal has asked the program to quit. A quit ends every event loop, so a
+// question that was open then returns as if the user had declined it: an operation that goes on
+// after a declined question must ask this first.
+bool quitRequested();

@@ -13,11 +13,13 @@ struct ToolCall
     int timeoutMs = 30000;
     QString workingDirectory; // empty: the program's current directory
     QList<int> hiddenArguments; // positions of secrets, left out of the log
+    bool readsErrorOutput = false; // standard error joins standard output (the extractor's reasons)
 
     bool operator==(const ToolCall &other) const
     {
         return program == other.program && arguments == other.arguments && timeoutMs == other.timeoutMs
-            && workingDirectory == other.workingDirectory && hiddenArguments == other.hiddenArguments;
+            && workingDirectory == other.workingDirectory && hiddenArguments == other.hiddenArguments
+            && readsErrorOutput == other.readsErrorOutput;
     }
     bool operator!=(const ToolCall &other) const { return !(*this == other); }
 };

@@ -78,6 +78,12 @@ void ToolProcess::start(const ToolCall &call)
         m_process = std::make_unique<QProcess>();
         // Tools never take input: a tool that reads standard input sees its end at once.
         m_process->setStandardInputFile(QProcess::nullDevice());
+    }
+    if (call.readsErrorOutput) {
+        m_process->setStandardErrorFile(QString());
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setStandardErrorFile(QProcess::nullDevice());
     }
     m_process->setProgram(program);

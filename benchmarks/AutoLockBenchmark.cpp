@@ -52,22 +52,47 @@ void writeNetwork(const QString &path)
     file.write(QJsonDocument(network).toJson());
 }
 
-// The process runner, timing the calls it starts together.
+// The process runner, timing the calls that are started without waiting: from the first start to
+// the last collection.
 class TimingRunner : public ProcessToolRunner
 {
 public:
-    qint64 togetherMs = 0;
+    TimingRunner() { m_clock.start(); }
+
+    qint64 togetherMs() const { return m_lastCollectedMs - m_firstStartedMs; }
     int together = 0;
 
-    QList<ToolResult> runTogether(const QList<ToolCall> &calls) override
+    std::unique_ptr<StartedTool> start(const ToolCall &call) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<ToolResult> results = ProcessToolRunner::runTogether(calls);
-        togetherMs += timer.elapsed();
-        together += calls.size();
-        return results;
+        if (m_firstStartedMs < 0)
+            m_firstStartedMs = m_clock.elapsed();
+        ++together;
+        return std::make_unique<Timed>(ProcessToolRunner::start(call), *this);
     }
+
+private:
+    class Timed : public StartedTool
+    {
+    public:
+        Timed(std::unique_ptr<StartedTool> tool, TimingRunner &runner)
+            : m_tool(std::move(tool))
+            , m_runner(runner)
+        { }
+        ToolResult finish() override
+        {
+            const ToolResult result = m_tool->finish();
+            m_runner.m_lastCollectedMs = m_runner.m_clock.elapsed();
+            return result;
+        }
+
+    private:
+        std::unique_ptr<StartedTool> m_tool;
+        TimingRunner &m_runner;
+    };
+
+    QElapsedTimer m_clock;
+    qint64 m_firstStartedMs = -1;
+    qint64 m_lastCollectedMs = 0;
 };
 
 // How many adapters of the state file hold `password`.
@@ -108,18 +133,18 @@ int main(int argc, char *argv[])
         const QString password = randomNetworkPassword();
         QElapsedTimer timer;
         timer.start();
-        const QList<UnkeyedDevice> unkeyed
+        const AutoLockOutcome outcome
             = lockNetwork(runner, devices, devices.first().address, interfaceAddress, password);
         const qint64 wall = timer.elapsed();
-        ratios << double(runner.togetherMs) / keyCallDelayMs;
+        ratios << double(runner.togetherMs()) / keyCallDelayMs;
         out << QStringLiteral("run %1: %2 remote key calls started and collected in %3 ms, ratio %4; whole Auto "
                               "Lock %5 ms; not keyed %6; holding the new password %7 of %8\n")
                    .arg(run + 1)
                    .arg(runner.together)
-                   .arg(runner.togetherMs)
+                   .arg(runner.togetherMs())
                    .arg(ratios.last(), 0, 'f', 3)
                    .arg(wall)
-                   .arg(unkeyed.size())
+                   .arg(outcome.unkeyed.size())
                    .arg(holding(statePath, password))
                    .arg(devices.size());
     }

@@ -22,11 +22,6 @@ ToolCall scanCall(const QString &program, const QStringList &arguments)
     return toolCall(program, arguments, scanTimeoutMs);
 }
 
-QStringList identityArguments(const QString &pcapIndex, const QString &scope)
-{
-    return { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-I"), scope };
-}
-
 Device deviceFromIdentity(const IdentityBlock &block, const QString &port, const QString &chipFamily)
 {
     return Device(block.mac, port, block.net, QString(), chipFamily, block.usr, block.nmk, block.dak);
@@ -44,7 +39,7 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces)
-        calls << scanCall(tool, identityArguments(hostInterface.pcapIndex, QStringLiteral("local")));
+        calls << qcaIdentityCall(tool, hostInterface.pcapIndex, QStringLiteral("local"));
     const QList<ToolResult> results = runner.runTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
         for (const IdentityBlock &block : parseIdentityBlocks(results.at(i).output)) {
@@ -61,7 +56,7 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
 void discoverRemoteQcaDevices(
     ToolRunner &runner, const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
 {
-    const ToolResult result = runner.run(scanCall(tool, identityArguments(pcapIndex, QStringLiteral("all"))));
+    const ToolResult result = runner.run(qcaIdentityCall(tool, pcapIndex, QStringLiteral("all")));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
         if (block.isUsable() && !isKnownAddress(devices, block.mac.toLower()))
             devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
@@ -69,6 +64,11 @@ void discoverRemoteQcaDevices(
 }
 
 } // namespace
+
+ToolCall qcaIdentityCall(const QString &program, const QString &pcapIndex, const QString &scope)
+{
+    return scanCall(program, { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-I"), scope });
+}
 
 void readPcapIndexes(ToolRunner &runner, HostInterfaceList &interfaces)
 {

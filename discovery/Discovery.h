@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ToolCall.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
 
@@ -17,6 +18,11 @@ void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, 
 // Qualcomm Atheros: the local adapter behind every interface, per family, then the whole network
 // through the linked interface. The tools' outputs carry keys and are not logged.
 void discoverQcaDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices);
+
+// The parameter dump of the Qualcomm Atheros adapters of `program`'s family through one interface:
+// `scope` "local" for the adapter cabled to it, "all" for its whole network. It carries keys: never log
+// its output.
+ToolCall qcaIdentityCall(const QString &program, const QString &pcapIndex, const QString &scope);
 
 // Link rates of the remote adapters, through the linked interface.
 void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices);

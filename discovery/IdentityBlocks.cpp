@@ -1,5 +1,6 @@
 #include "discovery/IdentityBlocks.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -61,4 +62,19 @@ QList<IdentityBlock> parseIdentityBlocks(const QString &output)
     for (const QString &block : splitAtPibHeaders(output))
         blocks << readIdentityBlock(block);
     return blocks;
+}
+
+std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QString &address)
+{
+    for (const IdentityBlock &block : parseIdentityBlocks(output)) {
+        if (block.isUsable() && block.mac.compare(address, Qt::CaseInsensitive) == 0)
+            return block;
+    }
+    return std::nullopt;
+}
+
+bool isNetworkKey(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral("\\A([0-9A-Fa-f]{2}:){15}[0-9A-Fa-f]{2}\\z"));
+    return key.match(text).hasMatch();
 }

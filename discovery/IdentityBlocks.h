@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One adapter's parameter dump as the Qualcomm Atheros identity tools print it: lines such as
 // "MAC 00:B0:52:00:00:01", "NET <manufacturer hfid>", "USR <user hfid>", "NMK <key>", "DAK <key>".
 struct IdentityBlock
@@ -22,3 +24,9 @@ QList<IdentityBlock> parseIdentityBlocks(const QString &output);
 
 // Reads the keyed lines of one block; a later line with the same key wins.
 IdentityBlock readIdentityBlock(const QString &block);
+
+// The usable block of the adapter with `address` (any letter case), if the output holds one.
+std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QString &address);
+
+// Whether `text` is a whole key as the dumps print it: 16 hex pairs joined by ":".
+bool isNetworkKey(const QString &text);

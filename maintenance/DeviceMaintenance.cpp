@@ -1,6 +1,7 @@
 #include "maintenance/DeviceMaintenance.h"
 
 #include "app/OperationTexts.h"
+#include "app/QuitOnSignal.h"
 #include "app/Settings.h"
 #include "app/ToolRunner.h"
 #include "app/ToolWait.h"
@@ -68,6 +69,9 @@ void DeviceMaintenance::upgradeFirmware()
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
     job.keepConfiguration = prompter().askYesNo(m_dialog, text("Keep current configuration?"));
+    // A quit closes the open question as if it were a No, which would flash and reset the adapter.
+    if (quitRequested())
+        return;
 
     FirmwareProgress progress(m_dialog);
     const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
@@ -77,7 +81,7 @@ void DeviceMaintenance::upgradeFirmware()
     if (outcome.kind != FirmwareOutcome::Written || job.keepConfiguration)
         progress.finish();
     switch (outcome.kind) {
-    case FirmwareOutcome::NoImageInList:
+    case FirmwareOutcome::Stopped:
     case FirmwareOutcome::WriteFailed:
         prompter().showReport(m_dialog, outcome.report);
         return;
@@ -89,7 +93,12 @@ void DeviceMaintenance::upgradeFirmware()
     }
 
     if (job.keepConfiguration) {
-        prompter().inform(m_dialog, successText());
+        if (outcome.identificationNotRestored.isEmpty())
+            prompter().inform(m_dialog, successText());
+        else
+            prompter().showReport(m_dialog,
+                text("The firmware was written, but the adapter's identification was not restored:\n%1")
+                    .arg(outcome.identificationNotRestored));
     } else {
         if (broadcom) {
             // The name was the old firmware's; the model name of the new one is shown from now on.

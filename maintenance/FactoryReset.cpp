@@ -1,5 +1,6 @@
 #include "maintenance/FactoryReset.h"
 
+#include "app/CallFault.h"
 #include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 
@@ -32,14 +33,16 @@ ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device)
 
 bool brcmFactoryResetSucceeded(const ToolResult &result)
 {
-    return result.output.contains(QLatin1String("apfw_factory_reset() Done."))
-        && !result.output.contains(QLatin1String("Error"));
+    return callSucceeded(result, [](const QString &output) {
+        return output.contains(QLatin1String("apfw_factory_reset() Done.")) && !output.contains(QLatin1String("Error"));
+    });
 }
 
 bool qcaFactoryResetSucceeded(const ToolResult &result)
 {
-    // The tool prints nothing it is sure of on success; only its errors are recognisable.
-    return result.started() && !result.output.contains(QLatin1String("Error"));
+    // The tool prints nothing it is sure of on success; only its errors are recognisable, so a tool
+    // that never got to say anything has not reset the adapter.
+    return callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); });
 }
 
 ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
@@ -52,6 +55,6 @@ ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostIn
     ResetOutcome outcome;
     outcome.succeeded = broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result);
     if (!outcome.succeeded)
-        outcome.report = errorReport(toolWords(call, result));
+        outcome.report = errorReport(callReport(call, result));
     return outcome;
 }

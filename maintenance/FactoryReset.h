@@ -14,7 +14,8 @@ ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device);
 // The family's init program: plcinit.exe for "qca plc", ampinit.exe for every other tag.
 QString qcaInitProgram(const Device &device);
 
-// Whether a reset worked, from the tool's output. A tool that never started did not reset anything.
+// Whether a reset worked, from the tool's output. A tool that never started, crashed or stayed silent
+// until its time-out did not reset anything.
 bool brcmFactoryResetSucceeded(const ToolResult &result);
 bool qcaFactoryResetSucceeded(const ToolResult &result);
 

@@ -71,7 +71,11 @@ std::optional<QString> reportedHfid(const QString &output)
     const int at = output.indexOf(tag);
     if (at < 0)
         return std::nullopt;
-    return output.mid(at + tag.size()).trimmed();
+    const QString hfid = output.mid(at + tag.size()).trimmed();
+    // An adapter has one identification, on one line: more is not it, and nothing is none.
+    if (hfid.isEmpty() || hfid.contains(QLatin1Char('\n')) || hfid.contains(QLatin1Char('\r')))
+        return std::nullopt;
+    return hfid;
 }
 
 QStringList nlistLines(const QString &folder)
@@ -128,10 +132,16 @@ int countOn(const QStringList &lines, int index)
     return number ? count : 0;
 }
 
-QString nameOn(const QStringList &lines, int index, const NameCheck &usable)
+QString nameOn(const QStringList &lines, int index)
 {
-    const QString name = lines.value(index).trimmed();
-    return usable(name) ? name : QString();
+    return lines.value(index).trimmed();
+}
+
+// Only a name that will be used is checked: each check asks the file system, and an index may list
+// many thousands of names.
+QString checked(const QString &name, const NameCheck &usable)
+{
+    return !name.isEmpty() && usable(name) ? name : QString();
 }
 
 } // namespace
@@ -139,13 +149,13 @@ QString nameOn(const QStringList &lines, int index, const NameCheck &usable)
 QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &deviceKey, const NameCheck &usable)
 {
     QcaReleaseList list;
-    list.nvmName = nameOn(lines, 0, usable);
+    list.nvmName = checked(nameOn(lines, 0), usable);
     // Lines past the end read as empty; counting them all would match nothing new.
     const int count = std::min(countOn(lines, 1), int(lines.size()) - 2);
     for (int i = 0; i < count; ++i) {
-        const QString name = nameOn(lines, 2 + i, usable);
+        const QString name = nameOn(lines, 2 + i);
         if (pibKeyOfFileName(name) == deviceKey) {
-            list.pibName = name;
+            list.pibName = checked(name, usable);
             break;
         }
     }
@@ -158,14 +168,14 @@ QString readBroadcomImageName(
     QString taken;
     const int count = std::min(countOn(lines, 0), int(lines.size()) - 1);
     for (int i = 1; i <= count; ++i) {
-        const QString name = nameOn(lines, i, usable);
+        const QString name = nameOn(lines, i);
         if (!name.isEmpty() && firmwareRegion(name) == currentRegion) {
-            taken = name;
+            taken = checked(name, usable);
             break;
         }
     }
     if (extractorSucceeded && countOn(lines, 1) > 0) {
-        const QString name = nameOn(lines, 2, usable);
+        const QString name = checked(nameOn(lines, 2), usable);
         if (!name.isEmpty())
             taken = name;
     }
@@ -186,6 +196,8 @@ ToolCall extractorCall(const QString &program, const QString &password, const QS
     constexpr int extractTimeoutMs = 30000;
     ToolCall call = toolCall(program, { QStringLiteral("-P"), password, archive }, extractTimeoutMs, { 1 });
     call.workingDirectory = folder;
+    // Info-ZIP says why it could not open an archive on standard error.
+    call.readsErrorOutput = true;
     return call;
 }
 

@@ -38,7 +38,7 @@ RegionVerdict regionVerdict(const QString &newRegion, const QString &currentRegi
 QString firstNetworkHfid(const QString &output);
 
 // The HFID an adapter reports after "get_hfid manufacturer -m": everything after "hfid: ", trimmed.
-// Nothing when the output has no "hfid: ".
+// Nothing when the output has no "hfid: ", or when that is empty or runs over more than one line.
 std::optional<QString> reportedHfid(const QString &output);
 
 // The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read or
@@ -52,7 +52,8 @@ bool staysInside(const QString &folder, const QString &name);
 using NameCheck = std::function<bool(const QString &name)>;
 
 // A Qualcomm Atheros index: line 1 the firmware image, line 2 a count N, then N PIB names. The PIB is
-// the first of them whose key is the device's; names that fail `usable` count as empty.
+// the first of them whose key is the device's. A name taken that fails `usable` reads as empty; the
+// names not taken are not checked.
 struct QcaReleaseList
 {
     QString nvmName;
@@ -63,7 +64,8 @@ QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &devic
 // A Broadcom index in either layout. Count first: a count N, then N image names; the first whose region
 // is the network's is taken. Name first (read only when the extractor succeeded): a name, a count M,
 // an image name taken when M is positive; it wins over the first layout. Empty names and names that
-// fail `usable` are never taken. Empty: nothing taken.
+// fail `usable` are never taken; only the (at most two) names that would be taken are checked. Empty:
+// nothing taken.
 QString readBroadcomImageName(
     const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable);
 

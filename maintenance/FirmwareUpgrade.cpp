@@ -1,14 +1,17 @@
 #include "maintenance/FirmwareUpgrade.h"
 
+#include "app/CallFault.h"
 #include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
+#include "discovery/Discovery.h"
+#include "discovery/IdentityBlocks.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
+#include "maintenance/UnpackFolder.h"
+#include "security/KeyCalls.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -21,9 +24,9 @@ QString stepText(const char *text)
 }
 
 // Release archives are unpacked into a folder of their own, removed with everything in it.
-std::unique_ptr<QTemporaryDir> unpackingFolder()
+std::unique_ptr<UnpackFolder> unpackingFolder()
 {
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvane-firmware-XXXXXX"));
+    auto folder = std::make_unique<UnpackFolder>();
     if (!folder->isValid()) {
         qDebug().noquote() << QStringLiteral("Cannot create a folder to unpack firmware into: ")
                 + folder->errorString();
@@ -32,9 +35,56 @@ std::unique_ptr<QTemporaryDir> unpackingFolder()
     return folder;
 }
 
+FirmwareOutcome stopped(const QString &report)
+{
+    FirmwareOutcome outcome;
+    outcome.kind = FirmwareOutcome::Stopped;
+    outcome.report = report;
+    return outcome;
+}
+
+// Whether an extractor opened its archive: it ran and ended with code 0, or at least left an index.
+bool archiveOpened(const ToolResult &unpacked, const QStringList &nlist)
+{
+    const bool extracted = callFault(unpacked) == CallFault::None && unpacked.status == ToolStatus::Finished
+        && unpacked.exitCode == 0;
+    return extracted || !nlist.isEmpty();
+}
+
+QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
+{
+    return stepText("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
+}
+
+// modpib prints nothing when it has done its work: only a call without a fault may have done it.
+QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
+{
+    const ToolResult result = runner.run(call);
+    return callFaultLine(call, callFault(result));
+}
+
+// The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
+// than a key change since.
 NameCheck insideOf(const QString &folder)
 {
     return [folder](const QString &name) { return staysInside(folder, name); };
+}
+
+DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
+{
+    const QString scope = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
+    const ToolCall call = qcaIdentityCall(qcaInitProgram(device), pcapIndex, scope);
+    const ToolResult result = runner.run(call);
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::None)
+        return { QString(), callFaultLine(call, fault) };
+    // A dump cut short at the time-out may end inside the key.
+    if (result.status != ToolStatus::Finished)
+        return { QString(), stepText("%1 did not finish within %2 s.").arg(call.program).arg(call.timeoutMs / 1000) };
+    const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
+    if (!block || !isNetworkKey(block->nmk))
+        return { QString(), stepText("%1 did not list the adapter's network key.").arg(call.program) };
+    return { block->nmk, QString() };
 }
 
 } // namespace
@@ -44,12 +94,6 @@ ToolCall modpibCall(const QString &option, const QString &value, const QString &
     // The address is not secret; the keys are.
     const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
     return toolCall(QStringLiteral("modpib.exe"), { option, value, pibPath }, shortStepMs, hidden);
-}
-
-ToolCall mac2pwCall(const QString &deviceAddress)
-{
-    return toolCall(
-        QStringLiteral("mac2pw.exe"), { QStringLiteral("-q"), QString(deviceAddress).remove(':') }, shortStepMs);
 }
 
 ToolCall hpavkeyCall(const QString &devicePassword)
@@ -98,77 +142,169 @@ ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, c
 
 bool qcaFlashSucceeded(const ToolResult &result)
 {
-    const QString &output = result.output;
-    return output.contains(QLatin1String("Reset Device")) && !output.contains(QLatin1String("Error"))
-        && !output.contains(QLatin1String("Device refused request"));
+    return callSucceeded(result, [](const QString &output) {
+        return output.contains(QLatin1String("Reset Device")) && !output.contains(QLatin1String("Error"))
+            && !output.contains(QLatin1String("Device refused request"));
+    });
 }
 
 bool brcmImageWritten(const ToolResult &result)
 {
-    return result.output.contains(QLatin1String("upgrade_ggl() Done."));
+    return callSucceeded(
+        result, [](const QString &output) { return output.contains(QLatin1String("upgrade_ggl() Done.")); });
 }
 
 FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
-    FirmwareOutcome outcome;
-    outcome.kind = FirmwareOutcome::NoImageInList;
-    outcome.report = errorReport(QStringLiteral("Cannot find proper file image in nlist."));
-    const std::unique_ptr<QTemporaryDir> folder = unpackingFolder();
+    const QString noImage = QStringLiteral("Cannot find proper file image in nlist.");
+    const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
     if (!folder)
-        return outcome;
+        return stopped(errorReport(noImage));
     const QString root = folder->path();
 
     step(stepText("Unpacking the firmware…"));
-    // What the extractor says does not matter: what it unpacked is read from the folder.
-    runner.run(extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root));
+    // What the extractor says matters only when it opened nothing: what it unpacked is read from the folder.
+    const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
+    const ToolResult unpacked = runner.run(unpack);
+    const QStringList nlist = nlistLines(root);
+    if (!archiveOpened(unpacked, nlist))
+        return stopped(errorReport(noImage + QLatin1Char('\n') + archiveNotOpenedLine(unpack, unpacked)));
     const QcaReleaseList list
-        = readQcaReleaseList(nlistLines(root), pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
+        = readQcaReleaseList(nlist, pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
     if (list.nvmName.isEmpty() || list.pibName.isEmpty())
-        return outcome;
+        return stopped(errorReport(noImage));
     const QString nvmPath = root + QLatin1Char('/') + list.nvmName;
     const QString pibPath = root + QLatin1Char('/') + list.pibName;
 
     // The release's PIB is made this adapter's: its address, its access key and, to stay in its
-    // network, its network key. These steps are judged by the flash alone.
+    // network, its network key. A PIB without them would take the adapter out of reach or out of its
+    // network, so nothing is flashed when one of them cannot be had.
     step(stepText("Preparing the parameters…"));
-    runner.run(modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
-    const QString devicePassword = runner.run(mac2pwCall(job.device.address)).output.trimmed();
-    const QString dak = runner.run(hpavkeyCall(devicePassword)).output.trimmed();
-    runner.run(modpibCall(QStringLiteral("-D"), dak, pibPath));
-    if (job.keepConfiguration)
-        runner.run(modpibCall(QStringLiteral("-N"), job.device.nmk, pibPath));
+    QString networkKey;
+    if (job.keepConfiguration) {
+        const DerivedSecret key = currentNetworkKey(runner, job.device, job.linked.pcapIndex);
+        if (!key.failure.isEmpty())
+            return stopped(errorReport(
+                stepText("The adapter's current network key could not be read, so nothing was written:\n%1")
+                    .arg(key.failure)));
+        networkKey = key.value;
+    }
+    const QString pibFailure = stepText("The firmware's parameters could not be prepared, so nothing was written:\n%1");
+    if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
+        !failure.isEmpty())
+        return stopped(errorReport(pibFailure.arg(failure)));
+    const DerivedSecret devicePassword = deriveSecret(runner, devicePasswordCall(job.device.address));
+    if (!devicePassword.failure.isEmpty())
+        return stopped(errorReport(
+            stepText("The device password could not be derived, so nothing was written:\n%1").arg(devicePassword.failure)));
+    const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value));
+    if (!dak.failure.isEmpty())
+        return stopped(errorReport(
+            stepText("The device access key could not be derived, so nothing was written:\n%1").arg(dak.failure)));
+    if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-D"), dak.value, pibPath));
+        !failure.isEmpty())
+        return stopped(errorReport(pibFailure.arg(failure)));
+    if (job.keepConfiguration) {
+        if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-N"), networkKey, pibPath));
+            !failure.isEmpty())
+            return stopped(errorReport(pibFailure.arg(failure)));
+    }
 
     step(stepText("Writing firmware…"));
-    const ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak, nvmPath, pibPath);
+    const ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak.value, nvmPath, pibPath);
     const ToolResult result = runner.run(flash);
     qDebug().noquote() << result.output;
+    FirmwareOutcome outcome;
     if (qcaFlashSucceeded(result)) {
         outcome.kind = FirmwareOutcome::Written;
-        outcome.report.clear();
     } else {
         outcome.kind = FirmwareOutcome::WriteFailed;
-        outcome.report = QStringLiteral("==== ERROR@@ ====\n") + toolWords(flash, result);
+        outcome.report = QStringLiteral("==== ERROR@@ ====\n") + callReport(flash, result);
     }
     return outcome;
 }
+
+namespace {
+
+// The region of the firmware the network runs, from the first identification it reports; or, when
+// none was read, why not.
+struct NetworkRegion
+{
+    QString region;
+    QString failure;
+};
+
+NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddress)
+{
+    const ToolCall call = networkHfidCall(interfaceAddress);
+    const ToolResult result = runner.run(call);
+    qDebug().noquote() << result.output;
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::None)
+        return { QString(), callFaultLine(call, fault) };
+    // A list cut short at the time-out may have lost the identification's region.
+    const QString hfid = firstNetworkHfid(result.output);
+    if (hfid.isEmpty() || result.status != ToolStatus::Finished)
+        return { QString(),
+            stepText("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed() };
+    return { firmwareRegion(hfid), QString() };
+}
+
+// Reads what the adapter calls itself after the write and, when the configuration is kept, stores it as
+// its user HFID. Only a whole, single-line identification from a call that finished is stored.
+void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareOutcome &outcome)
+{
+    const QString interfaceAddress = job.linked.address;
+    const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
+    const ToolResult identification = runner.run(read);
+    qDebug().noquote() << identification.output;
+    if (identification.status == ToolStatus::Finished)
+        outcome.newHfid = reportedHfid(identification.output);
+    if (!job.keepConfiguration)
+        return;
+    if (!outcome.newHfid) {
+        const CallFault fault = callFault(identification);
+        const QString why = fault != CallFault::None ? callFaultLine(read, fault)
+                                                     : stepText("%1 gave no single identification:\n%2")
+                                                           .arg(read.program, callReport(read, identification).trimmed());
+        outcome.identificationNotRestored = why;
+        return;
+    }
+    step(stepText("Restoring the identification…"));
+    const ToolCall restore = setUserHfidCall(interfaceAddress, *outcome.newHfid, job.device.address);
+    const ToolResult restored = runner.run(restore);
+    qDebug().noquote() << restored.output;
+    if (!callSucceeded(restored, [](const QString &output) { return !output.contains(QLatin1String("Error")); }))
+        outcome.identificationNotRestored = callReport(restore, restored).trimmed();
+}
+
+} // namespace
 
 FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString interfaceAddress = job.linked.address;
     const QString deviceAddress = job.device.address;
-    const std::unique_ptr<QTemporaryDir> folder = unpackingFolder();
+    const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
 
     step(stepText("Reading the network's firmware…"));
-    const ToolResult network = runner.run(networkHfidCall(interfaceAddress));
-    const QString currentRegion = firmwareRegion(firstNetworkHfid(network.output));
+    // Without the network's region, an image for another region could be written unnoticed.
+    const NetworkRegion network = readNetworkRegion(runner, interfaceAddress);
+    if (!network.failure.isEmpty())
+        return stopped(errorReport(
+            stepText("The network's firmware region could not be read, so nothing was written:\n%1").arg(network.failure)));
+    const QString currentRegion = network.region;
 
     QString imagePath = job.firmwarePath;
-    if (!job.firmwarePath.endsWith(QLatin1String(".ggl")) && folder) {
+    if (!job.firmwarePath.endsWith(QLatin1String(".ggl"))) {
+        if (!folder)
+            return stopped(errorReport(stepText("No folder could be made to unpack the firmware into.")));
         step(stepText("Unpacking the firmware…"));
         const QString root = folder->path();
-        const ToolResult unpacked
-            = runner.run(extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root));
+        const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
+        const ToolResult unpacked = runner.run(unpack);
         const QStringList lines = nlistLines(root);
+        if (!archiveOpened(unpacked, lines))
+            return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
         const bool extracted = unpacked.status == ToolStatus::Finished && unpacked.exitCode == 0;
         if (extracted && !lines.isEmpty())
             qDebug().noquote() << QStringLiteral("Firmware list: ") + lines.first().trimmed();
@@ -201,21 +337,11 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     qDebug().noquote() << written.output;
     FirmwareOutcome outcome;
     if (!brcmImageWritten(written)) {
-        outcome.report = errorReport(toolWords(write, written));
+        outcome.report = errorReport(callReport(write, written));
         return outcome;
     }
     outcome.kind = FirmwareOutcome::Written;
-
     step(stepText("Reading the new identification…"));
-    const ToolResult identification = runner.run(deviceHfidCall(interfaceAddress, deviceAddress));
-    qDebug().noquote() << identification.output;
-    outcome.newHfid = reportedHfid(identification.output);
-    if (!outcome.newHfid) {
-        // Whatever else it printed is no identification to store in the adapter.
-        qDebug().noquote() << QStringLiteral("No identification after the write; the user HFID stays as it was");
-    } else if (job.keepConfiguration) {
-        step(stepText("Restoring the identification…"));
-        qDebug().noquote() << runner.run(setUserHfidCall(interfaceAddress, *outcome.newHfid, deviceAddress)).output;
-    }
+    restoreIdentification(runner, job, step, outcome);
     return outcome;
 }

@@ -27,28 +27,31 @@ struct FirmwareOutcome
 {
     enum Kind {
         Written,
-        NoImageInList, // nothing usable unpacked, or no PIB for the adapter
+        Stopped, // nothing was written: no usable image, or something the write needs could not be had
         WrongRegion, // refused before anything was written
         WriteFailed,
     };
     Kind kind = WriteFailed;
-    QString report; // NoImageInList and WriteFailed: the report's text
+    QString report; // Stopped and WriteFailed: the report's text
     std::optional<QString> newHfid; // Broadcom, Written: what the adapter reports now, when it said
+    // Broadcom, Written, configuration kept: why the adapter's user HFID was not restored; empty when it was.
+    QString identificationNotRestored;
 };
 
 // Qualcomm Atheros: unpacks the release into a private folder, picks the PIB whose key is the
-// adapter's, writes the adapter's address and access key (and its network key, when the configuration
-// is kept) into it and flashes firmware and PIB. The folder is gone when this returns.
+// adapter's, writes the adapter's address and access key (and, when the configuration is kept, the
+// network key it holds now, read again from the adapter) into it and flashes firmware and PIB. Nothing
+// is flashed when a key cannot be had. The folder is gone when this returns.
 FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
-// Broadcom: takes the image itself or the one an archive lists for the network's region, refuses an
-// image of another region, writes it and reads the adapter's new identification; when the
-// configuration is kept, that identification becomes its user HFID.
+// Broadcom: reads the network's region, takes the image itself or the one an archive lists for that
+// region, refuses an image of another region, writes it and reads the adapter's new identification;
+// when the configuration is kept, that identification becomes its user HFID. Nothing is written when
+// the region cannot be read or the archive cannot be opened.
 FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // The tool calls, their secrets hidden.
 ToolCall modpibCall(const QString &option, const QString &value, const QString &pibPath);
-ToolCall mac2pwCall(const QString &deviceAddress);
 ToolCall hpavkeyCall(const QString &devicePassword);
 ToolCall qcaFlashCall(
     const Device &device, const QString &pcapIndex, const QString &dak, const QString &nvmPath, const QString &pibPath);

@@ -1,91 +1,107 @@
 #include "security/AutoLock.h"
 
+#include "app/CallFault.h"
 #include "app/Settings.h"
 #include "app/ToolRunner.h"
 #include "security/KeyCalls.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMap>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AutoLock", text);
+}
 
 // The devices not keyed, by their position in the device list.
 using Unkeyed = QMap<int, UnkeyedDevice>;
 
-// The key call of one device, or nothing (with the device noted) when its device password could not
-// be read because mac2pw did not start.
-std::optional<ToolCall> keyCallFor(ToolRunner &runner, const DeviceList &devices, int position,
-    const QString &interfaceAddress, const QString &networkPassword, Unkeyed &unkeyed)
+// Why a key call that ran did not key its adapter, or nothing when it did.
+QString keyCallFailure(const Device &device, const ToolCall &call, const ToolResult &result)
 {
-    const Device &device = devices.at(position);
-    if (isBroadcom(device))
-        return broadcomKeyCall(interfaceAddress, networkPassword, device.address);
-    const ToolCall passwordCall = devicePasswordCall(device.address);
-    const ToolResult password = runner.run(passwordCall);
-    if (!password.started()) {
-        unkeyed.insert(position, UnkeyedDevice { device, notStartedLine(passwordCall) });
-        return std::nullopt;
-    }
-    return authorizeCall(interfaceAddress, device.address, devicePasswordFrom(password.output), networkPassword);
+    qDebug().noquote() << withoutKeyLines(result.output);
+    if (keyCallSucceeded(device, result))
+        return QString();
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::None)
+        return callFaultLine(call, fault);
+    const QString words = withoutKeyLines(callReport(call, result)).simplified();
+    if (words.isEmpty())
+        return tr("%1 printed nothing.").arg(call.program);
+    return tr("refused: %1").arg(words);
 }
 
-// A call that ran, even one that timed out or crashed, may have keyed its device: only one that never
-// started certainly did not.
-void collect(const DeviceList &devices, int position, const ToolCall &call, const ToolResult &result, Unkeyed &unkeyed)
+QString devicePasswordFailure(const QString &why)
 {
-    if (!result.started()) {
-        unkeyed.insert(position, UnkeyedDevice { devices.at(position), notStartedLine(call) });
-        return;
-    }
-    qDebug().noquote() << withoutKeyLines(result.output);
+    return tr("its device password could not be derived: %1").arg(why);
 }
+
+struct StartedKeyCall
+{
+    int position;
+    ToolCall call;
+    std::unique_ptr<StartedTool> tool;
+};
 
 } // namespace
 
-QList<UnkeyedDevice> lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
+AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
     const QString &interfaceAddress, const QString &networkPassword)
 {
     Unkeyed unkeyed;
+    const auto note = [&unkeyed, &devices](int position, const QString &reason) {
+        if (!reason.isEmpty())
+            unkeyed.insert(position, UnkeyedDevice { devices.at(position), reason });
+    };
+
     // Remote devices first: the local adapter carries the commands to them and must keep the old key
     // until they have the new one.
-    QList<int> started;
-    QList<ToolCall> calls;
+    std::vector<StartedKeyCall> started;
     int local = -1;
     for (int i = 0; i < devices.size(); ++i) {
-        const Device &device = devices.at(i);
         // An empty local tile names no local device.
-        if (!localAddress.isEmpty() && device.address == localAddress) {
+        if (!localAddress.isEmpty() && devices.at(i).address == localAddress) {
             if (local < 0)
                 local = i;
             continue;
         }
-        if (const std::optional<ToolCall> call
-            = keyCallFor(runner, devices, i, interfaceAddress, networkPassword, unkeyed)) {
-            started << i;
-            calls << *call;
+        KeyCallPlan plan = planKeyCall(runner, devices.at(i), interfaceAddress, networkPassword);
+        if (!plan.failure.isEmpty()) {
+            note(i, devicePasswordFailure(plan.failure));
+            continue;
         }
+        std::unique_ptr<StartedTool> tool = runner.start(plan.call);
+        started.push_back({ i, plan.call, std::move(tool) });
     }
-    if (!calls.isEmpty()) {
-        const QList<ToolResult> results = runner.runTogether(calls);
-        for (int i = 0; i < results.size(); ++i)
-            collect(devices, started.at(i), calls.at(i), results.at(i), unkeyed);
+    // Each is stopped when collected, should it still run: the local adapter's turn comes after all.
+    for (StartedKeyCall &key : started) {
+        note(key.position, keyCallFailure(devices.at(key.position), key.call, key.tool->finish()));
+        key.tool.reset();
     }
 
     if (local >= 0) {
-        if (const std::optional<ToolCall> call
-            = keyCallFor(runner, devices, local, interfaceAddress, networkPassword, unkeyed))
-            collect(devices, local, *call, runner.run(*call), unkeyed);
+        const KeyCallPlan plan = planKeyCall(runner, devices.at(local), interfaceAddress, networkPassword);
+        if (!plan.failure.isEmpty())
+            note(local, devicePasswordFailure(plan.failure));
+        else
+            note(local, keyCallFailure(devices.at(local), plan.call, runner.run(plan.call)));
     }
-    return unkeyed.values();
+    return { !devices.isEmpty(), unkeyed.values() };
 }
 
-QString autoLockDoneText(const QList<UnkeyedDevice> &unkeyed)
+QString autoLockText(const AutoLockOutcome &outcome)
 {
+    if (!outcome.anyDevice)
+        return tr("No powerline adapter was found, so nothing was locked.");
     QString text = QStringLiteral("==== DONE ====");
-    for (const UnkeyedDevice &device : unkeyed)
-        text += QStringLiteral("\n%1 (%2) was not locked: %3")
+    for (const UnkeyedDevice &device : outcome.unkeyed)
+        text += tr("\n%1 (%2) was not locked: %3")
                     .arg(deviceDisplayName(device.device), device.device.address, device.reason);
     return text;
 }

@@ -7,23 +7,28 @@
 
 class ToolRunner;
 
-// An adapter Auto Lock could not key, and why.
+// An adapter Auto Lock could not key, and why in a few words.
 struct UnkeyedDevice
 {
     Device device;
-    QString reason; // "l2command.exe could not be started."
+    QString reason; // "refused: apcm_authorize() Error: ...", "l2command.exe crashed."
 };
 
-// Gives every device of `devices` the network password: the remote devices first, their key calls
-// started together and collected in the order they were started, then the local device (the first
-// whose address equals `localAddress` exactly) alone. A device other than "brcm" is authorized with
-// its device password, which is read just before its key call. The outputs are logged without key
-// lines and not judged; what is returned are the devices whose tools could not be started, in the
-// order of `devices`.
-QList<UnkeyedDevice> lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
+struct AutoLockOutcome
+{
+    bool anyDevice = false; // false: there was nothing to lock and no tool ran
+    QList<UnkeyedDevice> unkeyed; // in the order of the device list
+};
+
+// Gives every device of `devices` the network password: the remote devices first, each key call
+// started as soon as its device password (for a family other than "brcm") has been derived, all of
+// them collected in the order they were started; then the local device (the first whose address
+// equals `localAddress` exactly) alone. Each key call is judged by the key-change success test of its
+// adapter's family; the outputs are logged without key lines.
+AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
     const QString &interfaceAddress, const QString &networkPassword);
 
 // The box at the end: "==== DONE ====", then one line per adapter that was not keyed, by the name its
 // tile shows and its address (two adapters of one model share a name), so that nobody takes the
-// network for locked when a tool never ran.
-QString autoLockDoneText(const QList<UnkeyedDevice> &unkeyed);
+// network for locked when it is not. Without any adapter, it says that nothing was locked.
+QString autoLockText(const AutoLockOutcome &outcome);

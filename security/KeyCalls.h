@@ -3,6 +3,8 @@
 #include "app/ToolCall.h"
 #include "discovery/Device.h"
 
+class ToolRunner;
+
 // The tool calls that give adapters a network password or start pairing, and the readings of their
 // outputs. The Broadcom tool keys every adapter; a Qualcomm Atheros adapter is authorized through
 // its device password, which mac2pw derives from its address.
@@ -19,8 +21,27 @@ ToolCall authorizeCall(const QString &interfaceAddress, const QString &deviceAdd
 ToolCall newPairingKeyCall(const QString &interfaceAddress, const QString &deviceAddress);
 ToolCall startPairingCall(const QString &interfaceAddress, const QString &deviceAddress);
 
-// The device password in mac2pw's output.
-QString devicePasswordFrom(const QString &output);
+// A secret that a tool derives and prints alone (mac2pw's device password, hpavkey's key): its trimmed
+// output, or, when the call had a fault or printed nothing, the line that says why there is none.
+struct DerivedSecret
+{
+    QString value;
+    QString failure;
+};
+DerivedSecret deriveSecret(ToolRunner &runner, const ToolCall &call);
+
+// The call that gives `device` the network password: "brcm" takes set_npw, every other family
+// apcm_authorize with its device password, which is derived first. Without a device password there is
+// no call, only the line that says why.
+struct KeyCallPlan
+{
+    ToolCall call;
+    QString failure; // "mac2pw.exe crashed."; empty when `call` is ready
+};
+KeyCallPlan planKeyCall(
+    ToolRunner &runner, const Device &device, const QString &interfaceAddress, const QString &networkPassword);
+// The success test of the device's family, which a call with a fault never passes.
+bool keyCallSucceeded(const Device &device, const ToolResult &result);
 
 // The tool's words for the log or a report: every line that carries the new key ("NMK:") left out.
 QString withoutKeyLines(const QString &output);

@@ -1,32 +1,18 @@
 #include "security/KeyChange.h"
 
+#include "app/CallFault.h"
 #include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 #include "security/KeyCalls.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
 
-KeyChangeOutcome success()
-{
-    return { true, successText() };
-}
-
 KeyChangeOutcome failure(const QString &words)
 {
     return { false, errorReport(words) };
-}
-
-// Runs a key call and judges it by `succeeded`; the tool's words go to the log without key lines.
-KeyChangeOutcome runKeyCall(ToolRunner &runner, const ToolCall &call, bool (*succeeded)(const QString &))
-{
-    const ToolResult result = runner.run(call);
-    if (!result.started())
-        return failure(notStartedLine(call));
-    const QString words = withoutKeyLines(result.output);
-    qDebug().noquote() << words;
-    return succeeded(result.output) ? success() : failure(words);
 }
 
 } // namespace
@@ -34,15 +20,14 @@ KeyChangeOutcome runKeyCall(ToolRunner &runner, const ToolCall &call, bool (*suc
 KeyChangeOutcome changeNetworkKey(
     ToolRunner &runner, const Device &device, const QString &interfaceAddress, const QString &networkPassword)
 {
-    if (isBroadcom(device))
-        return runKeyCall(
-            runner, broadcomKeyCall(interfaceAddress, networkPassword, device.address), broadcomKeySucceeded);
-
-    const ToolCall passwordCall = devicePasswordCall(device.address);
-    const ToolResult password = runner.run(passwordCall);
-    if (!password.started())
-        return failure(notStartedLine(passwordCall));
-    return runKeyCall(runner,
-        authorizeCall(interfaceAddress, device.address, devicePasswordFrom(password.output), networkPassword),
-        authorizeSucceeded);
+    const KeyCallPlan plan = planKeyCall(runner, device, interfaceAddress, networkPassword);
+    if (!plan.failure.isEmpty())
+        return failure(QCoreApplication::translate("KeyChange", "The device password could not be derived: %1")
+                           .arg(plan.failure));
+    const ToolResult result = runner.run(plan.call);
+    // The tool's words go to the log and the report without the lines that carry the new key.
+    qDebug().noquote() << withoutKeyLines(result.output);
+    if (keyCallSucceeded(device, result))
+        return { true, successText() };
+    return failure(withoutKeyLines(callReport(plan.call, result)));
 }

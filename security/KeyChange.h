@@ -13,6 +13,7 @@ struct KeyChangeOutcome
 
 // Gives one adapter the network password the user typed, exactly as typed: "brcm" directly with
 // set_npw, every other family through its device password with apcm_authorize. A tool that could not
-// be started is a failure whatever the family.
+// be started, crashed or stayed silent until its time-out is a failure whatever the family, and so is
+// a device password that could not be derived.
 KeyChangeOutcome changeNetworkKey(
     ToolRunner &runner, const Device &device, const QString &interfaceAddress, const QString &networkPassword);

@@ -40,6 +40,8 @@ QJsonObject faultToJson(const Fault &fault)
         object.insert(QStringLiteral("delayMs"), fault.delayMs);
     if (fault.hang)
         object.insert(QStringLiteral("hang"), true);
+    if (fault.crash)
+        object.insert(QStringLiteral("crash"), true);
     if (fault.skipCommand)
         object.insert(QStringLiteral("skipCommand"), true);
     if (fault.exitCode)
@@ -59,7 +61,7 @@ QJsonObject faultToJson(const Fault &fault)
 
 bool faultFromJson(const QJsonObject &object, Fault *fault, QString *error)
 {
-    static const QStringList known = { "tool", "command", "argument", "delayMs", "hang", "skipCommand", "exitCode",
+    static const QStringList known = { "tool", "command", "argument", "delayMs", "hang", "crash", "skipCommand", "exitCode",
         "output", "append", "afterNul", "stderrOnly", "remaining" };
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!known.contains(it.key())) {
@@ -75,6 +77,7 @@ bool faultFromJson(const QJsonObject &object, Fault *fault, QString *error)
     result.argument = object.value(QStringLiteral("argument")).toString();
     result.delayMs = object.value(QStringLiteral("delayMs")).toInt();
     result.hang = object.value(QStringLiteral("hang")).toBool();
+    result.crash = object.value(QStringLiteral("crash")).toBool();
     result.skipCommand = object.value(QStringLiteral("skipCommand")).toBool();
     if (object.contains(QStringLiteral("exitCode")))
         result.exitCode = object.value(QStringLiteral("exitCode")).toInt();

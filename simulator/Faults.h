@@ -15,6 +15,7 @@ struct Fault
     QString argument; // an argument the call must carry; empty: any
     int delayMs = 0; // wait before doing anything
     bool hang = false; // never answer; the caller has to kill the process
+    bool crash = false; // after printing, die by a signal as a crashing tool does
     bool skipCommand = false; // print and exit as told without touching the network
     std::optional<int> exitCode;
     std::optional<QString> output; // replaces standard output

@@ -8,6 +8,8 @@
 #include "StateFile.h"
 
 #include <QFileInfo>
+
+#include <cstdlib>
 #include <QThread>
 
 #include <cstdio>
@@ -150,5 +152,7 @@ int runSimulatedTool(const QString &tool, const QStringList &arguments)
         applyFault(*fault, &outcome);
     print(outcome);
     log.finish();
+    if (fault && fault->crash)
+        std::abort();
     return outcome.exitCode;
 }

@@ -25,7 +25,10 @@ private slots:
     void order_data();
     void order();
     void everyKeyCallCarriesTheOnePassword();
-    void toolsThatDidNotStartAreNamed();
+    void unkeyedAdapters_data();
+    void unkeyedAdapters();
+    void unkeyedAreListedInListOrder();
+    void emptyNetworkLocksNothing();
     void answeringNoRunsNothing();
     void runFromTheWindow();
 
@@ -56,17 +59,27 @@ QString shortCall(const ToolCall &call)
         + call.arguments.value(call.arguments.value(1) == "set_npw" ? 6 : 3).section(':', -1);
 }
 
-// Each batch of calls started together, its calls joined by " | ".
-QStringList shortBatches(const ScriptedToolRunner &tools)
+// What the runner did, in order: "run mac2pw <hex>", "start set_npw 02", "collect set_npw 02".
+QStringList shortSteps(const ScriptedToolRunner &tools)
 {
-    QStringList batches;
-    for (const QList<ToolCall> &batch : tools.batches()) {
-        QStringList calls;
-        for (const ToolCall &call : batch)
-            calls << shortCall(call);
-        batches << calls.join(" | ");
+    QStringList steps;
+    for (const ScriptedToolRunner::Step &step : tools.steps()) {
+        if (step.kind == ScriptedToolRunner::Step::Release)
+            continue;
+        const char *kind = step.kind == ScriptedToolRunner::Step::Run ? "run "
+            : step.kind == ScriptedToolRunner::Step::Start            ? "start "
+                                                                      : "collect ";
+        steps << kind + shortCall(step.call);
     }
-    return batches;
+    return steps;
+}
+
+// Every tool answers as it does when all goes well.
+void answerSuccess(ScriptedToolRunner &tools)
+{
+    tools.answer("mac2pw.exe", QString(), "KXQP7RMV2HTAWD4C\n");
+    tools.answer("l2command.exe", "set_npw", "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n");
+    tools.answer("l2command.exe", "apcm_authorize", "apcm_authorize() NMK: 50:D3:E4\napcm_authorize() Done.\n");
 }
 
 QString discoverLine(const QString &address, const QString &port)
@@ -106,6 +119,11 @@ public:
         note();
         return ScriptedToolRunner::run(call);
     }
+    std::unique_ptr<StartedTool> start(const ToolCall &call) override
+    {
+        note();
+        return ScriptedToolRunner::start(call);
+    }
     void inform(QWidget *parent, const QString &text) override
     {
         note();
@@ -140,21 +158,31 @@ void TestAutoLock::order_data()
 {
     QTest::addColumn<QStringList>("devices");
     QTest::addColumn<QString>("local"); // short name of the local tile's device
-    QTest::addColumn<QStringList>("batches");
+    QTest::addColumn<QStringList>("steps");
+    // Each remote key call starts as soon as its device password is known, without waiting for the
+    // ones before; the local adapter comes after all of them have been collected.
     QTest::newRow("local first in the list")
         << QStringList { "L1 brcm", "R2 brcm", "R3 qca plc", "R4 qca amp" } << "L1"
-        << QStringList { "mac2pw 0a504c00a003", "mac2pw 0a504c00a004",
-               "set_npw 02 | apcm_authorize 03 | apcm_authorize 04", "set_npw 01" };
-    QTest::newRow("local in the middle, not Broadcom") << QStringList { "R2 brcm", "L1 qca plc",
-        "R3 brcm" } << "L1" << QStringList { "set_npw 02 | set_npw 03", "mac2pw 0a504c00a001", "apcm_authorize 01" };
-    QTest::newRow("only the local device") << QStringList { "L1 brcm" } << "L1" << QStringList { "set_npw 01" };
+        << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03",
+               "run mac2pw 0a504c00a004", "start apcm_authorize 04", "collect set_npw 02",
+               "collect apcm_authorize 03", "collect apcm_authorize 04", "run set_npw 01" };
+    QTest::newRow("local in the middle, not Broadcom")
+        << QStringList { "R2 brcm", "L1 qca plc", "R3 brcm" } << "L1"
+        << QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
+               "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
+    QTest::newRow("only the local device") << QStringList { "L1 brcm" } << "L1" << QStringList { "run set_npw 01" };
     QTest::newRow("only the local device, not Broadcom")
-        << QStringList { "L1 qca amp" } << "L1" << QStringList { "mac2pw 0a504c00a001", "apcm_authorize 01" };
-    QTest::newRow("no device has the local address, BRCM is not brcm") << QStringList { "R2 brcm",
-        "R3 BRCM" } << "L9" << QStringList { "mac2pw 0a504c00a003", "set_npw 02 | apcm_authorize 03" };
-    QTest::newRow("empty local tile") << QStringList { "R2 brcm" } << "" << QStringList { "set_npw 02" };
+        << QStringList { "L1 qca amp" } << "L1"
+        << QStringList { "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
+    QTest::newRow("no device has the local address, BRCM is not brcm")
+        << QStringList { "R2 brcm", "R3 BRCM" } << "L9"
+        << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03",
+               "collect set_npw 02", "collect apcm_authorize 03" };
+    QTest::newRow("empty local tile")
+        << QStringList { "R2 brcm" } << "" << QStringList { "start set_npw 02", "collect set_npw 02" };
     QTest::newRow("two entries with the local address")
-        << QStringList { "L1 brcm", "R2 brcm", "L1 brcm" } << "L1" << QStringList { "set_npw 02", "set_npw 01" };
+        << QStringList { "L1 brcm", "R2 brcm", "L1 brcm" } << "L1"
+        << QStringList { "start set_npw 02", "collect set_npw 02", "run set_npw 01" };
     QTest::newRow("empty list") << QStringList {} << "L1" << QStringList {};
 }
 
@@ -167,10 +195,11 @@ void TestAutoLock::order()
         list << device(entry);
     LogCapture quiet;
     ScriptedToolRunner tools;
-    const QList<UnkeyedDevice> unkeyed = lockNetwork(
+    answerSuccess(tools);
+    const AutoLockOutcome outcome = lockNetwork(
         tools, list, local.isEmpty() ? QString() : device(local + " brcm").address, interfaceAddress, npw);
-    QTEST(shortBatches(tools), "batches");
-    QVERIFY(unkeyed.isEmpty());
+    QTEST(shortSteps(tools), "steps");
+    QVERIFY(outcome.unkeyed.isEmpty());
 }
 
 void TestAutoLock::everyKeyCallCarriesTheOnePassword()
@@ -180,13 +209,15 @@ void TestAutoLock::everyKeyCallCarriesTheOnePassword()
     tools.answer("mac2pw.exe", "0a504c00a002", " DPW-TWO\n");
     tools.answer("mac2pw.exe", "0a504c00a003", "DPW-THREE");
     tools.answer("l2command.exe", "apcm_authorize", "apcm_authorize() NMK: 11:22\napcm_authorize() Done.\n");
+    tools.answer("l2command.exe", "set_npw", "set_npw() Done.\n");
     lockNetwork(tools, { device("L1 brcm"), device("R2 qca plc"), device("R3 qca amp") }, device("L1 brcm").address,
         interfaceAddress, npw);
 
     const QList<ToolCall> calls = tools.calls();
     QCOMPARE(calls.size(), 5);
-    QCOMPARE(calls.at(2), authorizeCall(interfaceAddress, device("R2").address, "DPW-TWO", npw));
+    QCOMPARE(calls.at(1), authorizeCall(interfaceAddress, device("R2").address, "DPW-TWO", npw));
     QCOMPARE(calls.at(3), authorizeCall(interfaceAddress, device("R3").address, "DPW-THREE", npw));
+    QCOMPARE(calls.at(2).program, QStringLiteral("mac2pw.exe"));
     QCOMPARE(calls.at(4), broadcomKeyCall(interfaceAddress, npw, device("L1").address));
     // The outputs are logged, without the key lines; the device passwords are not.
     QCOMPARE(log.text().count("apcm_authorize() Done."), 2);
@@ -194,33 +225,139 @@ void TestAutoLock::everyKeyCallCarriesTheOnePassword()
     QVERIFY(!log.text().contains("DPW-"));
 }
 
-void TestAutoLock::toolsThatDidNotStartAreNamed()
+void TestAutoLock::unkeyedAdapters_data()
+{
+    QTest::addColumn<QString>("family"); // of the remote adapter R2
+    QTest::addColumn<QString>("program"); // whose call for R2 is answered
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<QString>("reason"); // empty: R2 was keyed
+
+    const QString done = "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n";
+    QTest::newRow("brcm keyed") << "brcm"
+                                << "l2command.exe"
+                                << finishedResult(done) << "";
+    QTest::newRow("brcm not started") << "brcm"
+                                      << "l2command.exe"
+                                      << notStartedResult() << "l2command.exe could not be started.";
+    QTest::newRow("brcm crashed after its confirmation")
+        << "brcm"
+        << "l2command.exe"
+        << resultWith(ToolStatus::Crashed, done) << "l2command.exe crashed.";
+    QTest::newRow("brcm silent until its time-out")
+        << "brcm"
+        << "l2command.exe"
+        << resultWith(ToolStatus::TimedOut, " \n") << "l2command.exe did not answer within 30 s.";
+    QTest::newRow("brcm timed out after its confirmation")
+        << "brcm"
+        << "l2command.exe"
+        << resultWith(ToolStatus::TimedOut, done) << "";
+    QTest::newRow("brcm timed out before its confirmation")
+        << "brcm"
+        << "l2command.exe"
+        << resultWith(ToolStatus::TimedOut, "set_npw() sending\n")
+        << "refused: set_npw() sending l2command.exe did not finish within 30 s.";
+    QTest::newRow("brcm silent") << "brcm"
+                                 << "l2command.exe" << finishedResult("") << "l2command.exe printed nothing.";
+    QTest::newRow("brcm garbage") << "brcm"
+                                  << "l2command.exe"
+                                  << finishedResult("\x01%%garbage") << "refused: \x01%%garbage";
+    QTest::newRow("brcm refusal without its key line")
+        << "brcm"
+        << "l2command.exe"
+        << finishedResult("set_npw() NMK: 11:22\nset_npw() Error: password too short.\n")
+        << "refused: set_npw() Error: password too short.";
+    QTest::newRow("qca keyed without a word") << "qca plc"
+                                              << "l2command.exe"
+                                              << finishedResult("") << "";
+    QTest::newRow("qca refused") << "qca plc"
+                                 << "l2command.exe"
+                                 << finishedResult("apcm_authorize() Error: authorization refused by "
+                                                   "0A:50:4C:00:A0:02: wrong device password.\n")
+                                 << "refused: apcm_authorize() Error: authorization refused by 0A:50:4C:00:A0:02: "
+                                    "wrong device password.";
+    QTest::newRow("qca crashed silently") << "qca amp"
+                                          << "l2command.exe"
+                                          << resultWith(ToolStatus::Crashed)
+                                          << "l2command.exe crashed.";
+    QTest::newRow("qca silent until its time-out")
+        << "qca plc"
+        << "l2command.exe"
+        << resultWith(ToolStatus::TimedOut) << "l2command.exe did not answer within 30 s.";
+    QTest::newRow("device password tool crashed")
+        << "qca plc"
+        << "mac2pw.exe" << resultWith(ToolStatus::Crashed, "KXQP")
+        << "its device password could not be derived: mac2pw.exe crashed.";
+    QTest::newRow("device password tool silent")
+        << "qca plc"
+        << "mac2pw.exe" << resultWith(ToolStatus::TimedOut)
+        << "its device password could not be derived: mac2pw.exe did not answer within 3 s.";
+    QTest::newRow("no device password") << "qca plc"
+                                        << "mac2pw.exe" << finishedResult("\n")
+                                        << "its device password could not be derived: mac2pw.exe printed nothing.";
+}
+
+void TestAutoLock::unkeyedAdapters()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, program);
+    QFETCH(ToolResult, result);
+    QFETCH(QString, reason);
+    LogCapture log;
+    ScriptedToolRunner tools;
+    answerSuccess(tools);
+    const Device remote = device("R2 " + family);
+    tools.answer(program, program == "mac2pw.exe" ? QString(remote.address).remove(':') : remote.address, result);
+    const AutoLockOutcome outcome
+        = lockNetwork(tools, { device("L1 brcm"), remote }, device("L1").address, interfaceAddress, npw);
+
+    const QString unkeyed = reason.isEmpty() ? QString()
+                                             : QStringLiteral("\nPX-B600 (0a:50:4c:00:a0:02) was not locked: ") + reason;
+    QCOMPARE(autoLockText(outcome), QStringLiteral("==== DONE ====") + unkeyed);
+    // The local adapter is keyed all the same: the others may already hold the new key. A remote call
+    // still running is stopped before.
+    QCOMPARE(tools.calls().last().arguments.value(1), QStringLiteral("set_npw"));
+    const QList<ScriptedToolRunner::Step> steps = tools.steps();
+    QCOMPARE(steps.last().kind, ScriptedToolRunner::Step::Run);
+    if (steps.size() > 1 && steps.at(0).kind == ScriptedToolRunner::Step::Start)
+        QCOMPARE(steps.at(steps.size() - 2).kind, ScriptedToolRunner::Step::Release);
+    QVERIFY(!log.text().contains("NMK:"));
+}
+
+void TestAutoLock::unkeyedAreListedInListOrder()
 {
     setDeviceDisplayName(device("R2 brcm"), "Living room");
     LogCapture quiet;
     ScriptedToolRunner tools;
-    tools.answer("l2command.exe", "0a:50:4c:00:a0:01", notStartedResult());
+    answerSuccess(tools);
+    tools.answer("l2command.exe", "0a:50:4c:00:a0:01", resultWith(ToolStatus::Crashed));
     tools.answer("l2command.exe", "0a:50:4c:00:a0:02", notStartedResult());
     tools.answer("mac2pw.exe", "0a504c00a003", notStartedResult());
-    // A call that ran out of time may have keyed its adapter all the same.
-    ToolResult timedOut;
-    timedOut.status = ToolStatus::TimedOut;
-    tools.answer("l2command.exe", "0a:50:4c:00:a0:05", timedOut);
-    const QList<UnkeyedDevice> unkeyed = lockNetwork(tools,
+    tools.answer("l2command.exe", "0a:50:4c:00:a0:05", resultWith(ToolStatus::TimedOut));
+    const AutoLockOutcome outcome = lockNetwork(tools,
         { device("L1 brcm"), device("R2 brcm"), device("R3 qca plc"), device("R4 brcm"), device("R5 brcm") },
         device("L1").address, interfaceAddress, npw);
 
     // Without its device password, R3 gets no key call at all.
-    QCOMPARE(shortBatches(tools),
-        (QStringList { "mac2pw 0a504c00a003", "set_npw 02 | set_npw 04 | set_npw 05", "set_npw 01" }));
+    QCOMPARE(shortSteps(tools),
+        (QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start set_npw 04", "start set_npw 05",
+            "collect set_npw 02", "collect set_npw 04", "collect set_npw 05", "run set_npw 01" }));
     // In the order of the list, whichever step failed and whenever; the address tells apart two
     // adapters of one model.
-    QCOMPARE(autoLockDoneText(unkeyed),
+    QCOMPARE(autoLockText(outcome),
         QStringLiteral("==== DONE ====\n"
-                       "PX-B600 (0a:50:4c:00:a0:01) was not locked: l2command.exe could not be started.\n"
+                       "PX-B600 (0a:50:4c:00:a0:01) was not locked: l2command.exe crashed.\n"
                        "Living room (0a:50:4c:00:a0:02) was not locked: l2command.exe could not be started.\n"
-                       "PX-B600 (0a:50:4c:00:a0:03) was not locked: mac2pw.exe could not be started."));
-    QCOMPARE(autoLockDoneText({}), QStringLiteral("==== DONE ===="));
+                       "PX-B600 (0a:50:4c:00:a0:03) was not locked: its device password could not be derived: "
+                       "mac2pw.exe could not be started.\n"
+                       "PX-B600 (0a:50:4c:00:a0:05) was not locked: l2command.exe did not answer within 30 s."));
+}
+
+void TestAutoLock::emptyNetworkLocksNothing()
+{
+    ScriptedToolRunner tools;
+    const AutoLockOutcome outcome = lockNetwork(tools, {}, QString(), interfaceAddress, npw);
+    QVERIFY(tools.calls().isEmpty());
+    QCOMPARE(autoLockText(outcome), QStringLiteral("No powerline adapter was found, so nothing was locked."));
 }
 
 void TestAutoLock::answeringNoRunsNothing()
@@ -260,7 +397,9 @@ void TestAutoLock::runFromTheWindow()
     watcher.queueYes();
     button->click();
 
-    QCOMPARE(shortBatches(watcher), (QStringList { "set_npw 02 | set_npw 03", "set_npw 01" }));
+    QCOMPARE(shortSteps(watcher),
+        (QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
+            "run set_npw 01" }));
     const QList<ToolCall> calls = watcher.calls();
     for (const ToolCall &call : calls)
         QCOMPARE(call.arguments.first(), interfaceAddress);

@@ -1,6 +1,7 @@
 // Factory reset and firmware upgrades through the settings dialog: the calls they make, in order, and
 // what the user is shown. The tools are scripted; the archives are real ones, made with Info-ZIP's zip
 // and unpacked by its unzip.
+#include "app/QuitOnSignal.h"
 #include "app/Settings.h"
 #include "app/ToolProcess.h"
 #include "app/ToolWait.h"
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <csignal>
+
 using Files = QMap<QString, QString>; // name -> contents
 
 namespace {
@@ -35,6 +38,15 @@ const QString dak = QStringLiteral("68:9F:07:4B:8B:02:75:A2:71:0B:0B:57:79:AD:16
 const QString devicePassword = QStringLiteral("KQZT-7H3M-W2XP-9RDA");
 const QString newHfid = QStringLiteral("Home_PX-B600_FW1.11b01_FWDate:Jan 15 2019");
 const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+// The key the adapter holds now, since a key change after the scan that read `nmk`.
+const QString currentNmk = QStringLiteral("C1:3C:84:02:2A:11:8F:6C:6F:3E:3A:2F:63:E6:9B:B5");
+
+// What the identity tools print of the adapter, holding `key`.
+QString identityOutput(const QString &key)
+{
+    return "PIB 0-0 8837 bytes\nMAC 0A:50:4C:00:20:03\nDAK 68:9F:07:4B:8B:02:75:A2:71:0B:0B:57:79:AD:16:30\nNMK " + key
+        + "\nNET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016\nUSR PX-P500_PIBv01EUP01_AV\n";
+}
 
 Device adapter(const QString &family, const QString &linked = QStringLiteral("PLC"))
 {
@@ -147,11 +159,19 @@ private slots:
     void qcaArchives();
     void qcaFlashOutcomes_data();
     void qcaFlashOutcomes();
+    void qcaNothingWritten_data();
+    void qcaNothingWritten();
     void brcmUpgrade_data();
     void brcmUpgrade();
+    void brcmNothingWritten_data();
+    void brcmNothingWritten();
+    void brcmIdentificationNotRestored_data();
+    void brcmIdentificationNotRestored();
     void cancelledFileDialogRunsNothing();
     void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
+    // Last: the quit it asks for stays asked for.
+    void quitDuringTheKeepQuestionWritesNothing();
 
 private:
     // An archive of `files` (name -> contents; a contents starting with "->" makes a link) protected
@@ -223,35 +243,49 @@ void TestDeviceMaintenance::factoryReset_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("confirmed");
-    QTest::addColumn<QVariant>("output"); // invalid: the tool did not start
+    QTest::addColumn<ToolResult>("result");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("outcome"); // the prompts after the question
     const QString brcmCall = "l2command.exe " + interfaceAddress + " apfw_factory_reset -m 0a:50:4c:00:20:03 [30000]";
     const QString plcCall = "plcinit.exe -e -i 4 -T 0a:50:4c:00:20:03 [30000]";
     const QStringList success { "inform: ==== SUCCESS ====" };
-    QTest::newRow("No runs nothing") << "brcm" << false << QVariant("") << QStringList() << QStringList();
-    QTest::newRow("brcm done") << "brcm" << true << QVariant("apfw_factory_reset() Done.\n") << QStringList { brcmCall }
-                               << success;
-    QTest::newRow("brcm done and Error") << "brcm" << true << QVariant("apfw_factory_reset() Done.\nError 3\n")
+    const QString resetLines = "Restore Factory Defaults\nReset Device\n";
+    QTest::newRow("No runs nothing") << "brcm" << false << finishedResult("") << QStringList() << QStringList();
+    QTest::newRow("brcm done") << "brcm" << true << finishedResult("apfw_factory_reset() Done.\n")
+                               << QStringList { brcmCall } << success;
+    QTest::newRow("brcm done and Error") << "brcm" << true << finishedResult("apfw_factory_reset() Done.\nError 3\n")
                                          << QStringList { brcmCall }
                                          << QStringList {
                                                 "report: ==== ERROR ====\napfw_factory_reset() Done.\nError 3\n"
                                             };
-    QTest::newRow("brcm without done") << "brcm" << true << QVariant("restarting\n") << QStringList { brcmCall }
+    QTest::newRow("brcm without done") << "brcm" << true << finishedResult("restarting\n") << QStringList { brcmCall }
                                        << QStringList { "report: ==== ERROR ====\nrestarting\n" };
-    QTest::newRow("qca plc, empty output") << "qca plc" << true << QVariant("") << QStringList { plcCall } << success;
-    QTest::newRow("qca amp, Error") << "qca amp" << true << QVariant("Error: no response\n")
+    QTest::newRow("brcm crashed after done")
+        << "brcm" << true << resultWith(ToolStatus::Crashed, "apfw_factory_reset() Done.\n") << QStringList { brcmCall }
+        << QStringList { "report: ==== ERROR ====\napfw_factory_reset() Done.\nl2command.exe crashed." };
+    QTest::newRow("qca plc, empty output") << "qca plc" << true << finishedResult("") << QStringList { plcCall }
+                                           << success;
+    QTest::newRow("qca amp, Error") << "qca amp" << true << finishedResult("Error: no response\n")
                                     << QStringList { "ampinit.exe -e -i 4 -T 0a:50:4c:00:20:03 [30000]" }
                                     << QStringList { "report: ==== ERROR ====\nError: no response\n" };
-    QTest::newRow("qca not started") << "qca plc" << true << QVariant() << QStringList { plcCall }
+    QTest::newRow("qca not started") << "qca plc" << true << notStartedResult() << QStringList { plcCall }
                                      << QStringList { "report: ==== ERROR ====\nplcinit.exe could not be started." };
+    QTest::newRow("qca crashed without an error")
+        << "qca plc" << true << resultWith(ToolStatus::Crashed, resetLines) << QStringList { plcCall }
+        << QStringList { "report: ==== ERROR ====\n" + resetLines + "plcinit.exe crashed." };
+    QTest::newRow("qca silent until its time-out")
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut) << QStringList { plcCall }
+        << QStringList { "report: ==== ERROR ====\nplcinit.exe did not answer within 30 s." };
+    // After printing, a call that ran out of time is judged on what it printed.
+    QTest::newRow("qca timed out after printing")
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, resetLines) << QStringList { plcCall } << success;
 }
 
 void TestDeviceMaintenance::factoryReset()
 {
     QFETCH(QString, family);
     QFETCH(bool, confirmed);
-    QFETCH(QVariant, output);
+    QFETCH(ToolResult, result);
     QFETCH(QStringList, outcome);
     ScriptedToolRunner runner;
     const auto window = scannedWindow(runner);
@@ -259,7 +293,7 @@ void TestDeviceMaintenance::factoryReset()
     runner.answer(family == "brcm" ? "l2command.exe"
             : family == "qca plc"  ? "plcinit.exe"
                                    : "ampinit.exe",
-        "", output.isValid() ? finishedResult(output.toString()) : notStartedResult());
+        "", result);
     OutcomePrompter prompts;
     prompts.queueYes(confirmed);
     SubWidget *tile = placedTile(*window, adapter(family));
@@ -281,29 +315,31 @@ void TestDeviceMaintenance::qcaArchives_data()
     QTest::addColumn<Files>("files");
     QTest::addColumn<QString>("archivePassword");
     QTest::addColumn<QString>("pib"); // empty: no usable PIB, the report
+    QTest::addColumn<QString>("report"); // how the report begins, when there is one
     const QString nvm = "PX-P500.nvm";
+    const QString noImage = "==== ERROR ====\nCannot find proper file image in nlist.";
     const QString eu = "PX-P500_PIBv01EUP01.pib";
     QTest::newRow("matching PIB") << Files { { "nlist", nvm + "\n2\nPX-P500_PIBv01USP01.pib\n" + eu }, { nvm, "n" },
         { "PX-P500_PIBv01USP01.pib", "u" }, { eu, "e" } }
-                                  << password << eu;
+                                  << password << eu << "";
     QTest::newRow("first of several matches") << Files { { "nlist", nvm + "\n2\nfirst/" + eu + "\n" + eu + "\n" },
         { nvm, "n" }, { "first/" + eu, "1" }, { eu, "2" } }
-                                              << password << "first/" + eu;
-    QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << "";
+                                              << password << "first/" + eu << "";
+    QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noImage;
     QTest::newRow("negative N") << Files { { "nlist", nvm + "\n-2\n" + eu }, { nvm, "n" }, { eu, "e" } } << password
-                                << "";
+                                << "" << noImage;
     QTest::newRow("N not a number") << Files { { "nlist", nvm + "\none\n" + eu }, { nvm, "n" }, { eu, "e" } }
-                                    << password << "";
+                                    << password << "" << noImage;
     QTest::newRow("wrong password") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" }, { eu, "e" } }
                                     << "not-the-password"
-                                    << "";
+                                    << "" << noImage + "\nThe firmware archive could not be opened:\nArchive: ";
     QTest::newRow("PIB above the folder")
-        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "";
+        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noImage;
     QTest::newRow("absolute PIB") << Files { { "nlist", nvm + "\n1\n" + m_dir.filePath(eu) }, { nvm, "n" } } << password
-                                  << "";
+                                  << "" << noImage;
     QTest::newRow("PIB linked out") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" },
         { eu, "->" + m_dir.filePath("victim.pib") } }
-                                    << password << "";
+                                    << password << "" << noImage;
 }
 
 void TestDeviceMaintenance::qcaArchives()
@@ -311,6 +347,7 @@ void TestDeviceMaintenance::qcaArchives()
     QFETCH(Files, files);
     QFETCH(QString, archivePassword);
     QFETCH(QString, pib);
+    QFETCH(QString, report);
     QFile victim(m_dir.filePath("victim.pib"));
     QVERIFY(victim.open(QIODevice::WriteOnly));
     victim.close();
@@ -322,6 +359,7 @@ void TestDeviceMaintenance::qcaArchives()
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
     runner.answer("mac2pw.exe", "", devicePassword + "\n");
     runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
     ScriptedPrompter prompts;
     prompts.queueFile(archive);
     prompts.queueYes(true);
@@ -330,14 +368,21 @@ void TestDeviceMaintenance::qcaArchives()
     const QString unzip = "unzip -P " + password + " " + archive + " [30000]";
     if (pib.isEmpty()) {
         QCOMPARE(described(runner.calls()), QStringList { unzip });
-        QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
-            QStringList { "==== ERROR ====\nCannot find proper file image in nlist." });
+        const QStringList reports = prompts.texts(ScriptedPrompter::Kind::Report);
+        QCOMPARE(reports.size(), 1);
+        // The extractor's own words say why it opened nothing.
+        const bool extractorWords = report.endsWith("Archive: ");
+        QVERIFY2(extractorWords ? reports.first().startsWith(report) && reports.first().contains("incorrect password")
+                                : reports.first() == report,
+            qPrintable(reports.first()));
     } else {
+        // The key is the one the adapter holds now, read again, not the one the scan read.
         const QString pibPath = "<tmp>/" + pib;
         QCOMPARE(described(runner.calls()),
-            (QStringList { unzip, "modpib.exe -M 0a:50:4c:00:20:03 " + pibPath + " [3000]",
-                "mac2pw.exe -q 0a504c002003 [3000]", "hpavkey.exe -D " + devicePassword + " [3000]",
-                "modpib.exe -D " + dak + " " + pibPath + " [3000]", "modpib.exe -N " + nmk + " " + pibPath + " [3000]",
+            (QStringList { unzip, "plcinit.exe -e -i 4 -I all [30000]",
+                "modpib.exe -M 0a:50:4c:00:20:03 " + pibPath + " [3000]", "mac2pw.exe -q 0a504c002003 [3000]",
+                "hpavkey.exe -D " + devicePassword + " [3000]", "modpib.exe -D " + dak + " " + pibPath + " [3000]",
+                "modpib.exe -N " + currentNmk + " " + pibPath + " [3000]",
                 "plcinit.exe -e -i 4 -D " + dak + " -N <tmp>/PX-P500.nvm -P " + pibPath
                     + " -FF -R 0a:50:4c:00:20:03 [180000]" }));
         QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== SUCCESS ====" });
@@ -350,36 +395,48 @@ void TestDeviceMaintenance::qcaFlashOutcomes_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("keep");
-    QTest::addColumn<QVariant>("flash"); // invalid: the tool did not start
+    QTest::addColumn<ToolResult>("flash");
     QTest::addColumn<QStringList>("outcome"); // the prompts after the keep question
     QTest::addColumn<bool>("reset");
     const QStringList success { "inform: ==== SUCCESS ====" };
-    QTest::newRow("Yes, written") << "qca plc" << true << QVariant("Write firmware\nReset Device\n") << success
+    QTest::newRow("Yes, written") << "qca plc" << true << finishedResult("Write firmware\nReset Device\n") << success
                                   << false;
-    QTest::newRow("No, written, then reset") << "qca amp" << false << QVariant("Reset Device\n") << success << true;
+    QTest::newRow("No, written, then reset")
+        << "qca amp" << false << finishedResult("Reset Device\n") << success << true;
     QTest::newRow("Reset Device and Error")
-        << "qca plc" << true << QVariant("Reset Device\nError: PIB\n")
+        << "qca plc" << true << finishedResult("Reset Device\nError: PIB\n")
         << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false;
-    QTest::newRow("refused") << "qca plc" << false << QVariant("eth0 0A:50 Device refused request\n")
+    QTest::newRow("refused") << "qca plc" << false << finishedResult("eth0 0A:50 Device refused request\n")
                              << QStringList { "report: ==== ERROR@@ ====\neth0 0A:50 Device refused request\n" }
                              << false;
-    QTest::newRow("no Reset Device") << "qca plc" << true << QVariant("")
+    QTest::newRow("no Reset Device") << "qca plc" << true << finishedResult("")
                                      << QStringList { "report: ==== ERROR@@ ====\n" } << false;
-    QTest::newRow("not started") << "qca amp" << true << QVariant()
+    QTest::newRow("not started") << "qca amp" << true << notStartedResult()
                                  << QStringList { "report: ==== ERROR@@ ====\nampinit.exe could not be started." }
                                  << false;
+    QTest::newRow("crashed after Reset Device")
+        << "qca plc" << false << resultWith(ToolStatus::Crashed, "Write firmware\nReset Device\n")
+        << QStringList { "report: ==== ERROR@@ ====\nWrite firmware\nReset Device\nplcinit.exe crashed." } << false;
+    QTest::newRow("silent until its time-out")
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut)
+        << QStringList { "report: ==== ERROR@@ ====\nplcinit.exe did not answer within 180 s." } << false;
+    QTest::newRow("timed out after Reset Device")
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, "Reset Device\n") << success << false;
 }
 
 void TestDeviceMaintenance::qcaFlashOutcomes()
 {
     QFETCH(QString, family);
     QFETCH(bool, keep);
-    QFETCH(QVariant, flash);
+    QFETCH(ToolResult, flash);
     QFETCH(QStringList, outcome);
     QFETCH(bool, reset);
     const QString tool = family == "qca plc" ? "plcinit.exe" : "ampinit.exe";
     ExtractingRunner runner;
-    runner.answer(tool, "-R", flash.isValid() ? finishedResult(flash.toString()) : notStartedResult());
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer(tool, "-I", identityOutput(nmk));
+    runner.answer(tool, "-R", flash);
     runner.answer(tool, "-T", "Restore Factory Defaults\nReset Device\n");
     OutcomePrompter prompts;
     prompts.queueFile(m_qcaRelease);
@@ -400,9 +457,81 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     QVERIFY(!dialog->findChild<QWidget *>("firmwareProgress"));
 }
 
+void TestDeviceMaintenance::qcaNothingWritten_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<QString>("report");
+    const QString keyNotRead = "==== ERROR ====\nThe adapter's current network key could not be read, so nothing was "
+                               "written:\n";
+    const QString notPrepared = "==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing was "
+                                "written:\n";
+    QTest::newRow("identity not started") << "plcinit.exe"
+                                          << "-I" << notStartedResult()
+                                          << keyNotRead + "plcinit.exe could not be started.";
+    QTest::newRow("identity crashed") << "plcinit.exe"
+                                      << "-I" << resultWith(ToolStatus::Crashed, identityOutput(currentNmk))
+                                      << keyNotRead + "plcinit.exe crashed.";
+    QTest::newRow("identity without the adapter")
+        << "plcinit.exe"
+        << "-I" << finishedResult(QString(identityOutput(currentNmk)).replace("0A:50:4C:00:20:03", "0A:50:4C:00:20:09"))
+        << keyNotRead + "plcinit.exe did not list the adapter's network key.";
+    QTest::newRow("identity cut short")
+        << "plcinit.exe"
+        << "-I" << resultWith(ToolStatus::TimedOut, identityOutput("C1:3C:84"))
+        << keyNotRead + "plcinit.exe did not finish within 30 s.";
+    QTest::newRow("identity with half a key") << "plcinit.exe"
+                                              << "-I" << finishedResult(identityOutput("C1:3C:84:02"))
+                                              << keyNotRead + "plcinit.exe did not list the adapter's network key.";
+    QTest::newRow("device password crashed")
+        << "mac2pw.exe" << QString() << resultWith(ToolStatus::Crashed)
+        << "==== ERROR ====\nThe device password could not be derived, so nothing was written:\nmac2pw.exe crashed.";
+    QTest::newRow("access key silent") << "hpavkey.exe" << QString() << resultWith(ToolStatus::TimedOut)
+                                       << "==== ERROR ====\nThe device access key could not be derived, so nothing "
+                                          "was written:\nhpavkey.exe did not answer within 3 s.";
+    QTest::newRow("no access key") << "hpavkey.exe" << QString() << finishedResult("\n")
+                                   << "==== ERROR ====\nThe device access key could not be derived, so nothing was "
+                                      "written:\nhpavkey.exe printed nothing.";
+    QTest::newRow("address not written") << "modpib.exe"
+                                         << "-M" << notStartedResult()
+                                         << notPrepared + "modpib.exe could not be started.";
+    QTest::newRow("network key not written")
+        << "modpib.exe"
+        << "-N" << resultWith(ToolStatus::Crashed) << notPrepared + "modpib.exe crashed.";
+}
+
+// A PIB that lacks the adapter's keys would take it out of reach or out of its network: nothing is
+// flashed then, and the report says which step failed.
+void TestDeviceMaintenance::qcaNothingWritten()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, word);
+    QFETCH(ToolResult, result);
+    QFETCH(QString, report);
+    ExtractingRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    runner.answer("plcinit.exe", "-R", "Reset Device\n");
+    runner.answer(program, word, result);
+    ScriptedPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    prompts.queueYes(true);
+    QVERIFY(click(*placedTile(*window, adapter("qca plc", "mii")), "buttonFirmwareUpgrade"));
+
+    // The adapter cabled to the PC is read as the scan reads it, through "local".
+    QCOMPARE(described(runner.calls()).filter(" -I ").value(0), QStringLiteral("plcinit.exe -e -i 4 -I local [30000]"));
+    QCOMPARE(described(runner.calls()).filter(" -R ").size(), 0);
+    QCOMPARE(shown(prompts),
+        QStringList({ "file: ", "yes/no: Keep current configuration?", "report: " + report }));
+}
+
 void TestDeviceMaintenance::brcmUpgrade_data()
 {
-    QTest::addColumn<QString>("file"); // "ggl" or "GGL", an image by that extension; or an archive's nlist
+    QTest::addColumn<QString>("file"); // "ggl": an image; "GGL": an archive by that name; or an archive's nlist
     QTest::addColumn<QString>("network");
     QTest::addColumn<QString>("write");
     QTest::addColumn<QString>("identification");
@@ -428,9 +557,10 @@ void TestDeviceMaintenance::brcmUpgrade_data()
                                 << QStringList { write.arg("<image>"), readBack, setUser } << success << newHfid;
     QTest::newRow("image, No") << "ggl" << network << done << read << false
                                << QStringList { write.arg("<image>"), readBack, reset } << success << newHfid;
-    QTest::newRow(".GGL is an archive") << "GGL" << network << done << read << true
-                                        << QStringList { unzip, write.arg("<image>"), readBack, setUser } << success
-                                        << newHfid;
+    QTest::newRow(".GGL is an archive")
+        << "GGL" << network << done << read << true
+        << QStringList { unzip, write.arg("<tmp>/PX-B600_FW111CE_20190115.ggl"), readBack, setUser } << success
+        << newHfid;
     const QString ce = "PX-B600_FW111CE_20190115.ggl";
     QTest::newRow("count first, the network's region")
         << "3\n" + us + "\n" + ce + "\nPX-B600_FW111CE_2.ggl\n"
@@ -453,9 +583,17 @@ void TestDeviceMaintenance::brcmUpgrade_data()
         << network << "upgrade_ggl() Error: not an image\n"
         << read << true << QStringList { unzip, write.arg("<image>") }
         << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Error: not an image\n" } << brcmHfid;
+    // Only a whole identification is stored in the adapter; the user hears that it was not.
+    const QString notRestored = "report: The firmware was written, but the adapter's identification was not "
+                                "restored:\nl2command.exe gave no single identification:\n";
     QTest::newRow("no identification after the write")
         << "ggl" << network << done << "get_hfid() Error: timeout\n"
-        << true << QStringList { write.arg("<image>"), readBack } << success << brcmHfid;
+        << true << QStringList { write.arg("<image>"), readBack }
+        << QStringList { notRestored + "get_hfid() Error: timeout" } << brcmHfid;
+    QTest::newRow("two identifications after the write")
+        << "ggl" << network << done << "hfid: " + newHfid + "\nhfid: Other\n"
+        << true << QStringList { write.arg("<image>"), readBack }
+        << QStringList { notRestored + "hfid: " + newHfid + "\nhfid: Other" } << brcmHfid;
 }
 
 void TestDeviceMaintenance::brcmUpgrade()
@@ -469,7 +607,10 @@ void TestDeviceMaintenance::brcmUpgrade()
     QFETCH(QStringList, outcome);
     QFETCH(QString, tileHfid);
     QString image = m_dir.filePath("PX-B600_FW111CE_20190115." + file); // chosen by itself
-    if (file.toLower() == "ggl") {
+    if (file == "GGL") {
+        image = makeArchive("PX-B600_FW111CE_20190115.GGL",
+            { { "nlist", "1\nPX-B600_FW111CE_20190115.ggl\n" }, { "PX-B600_FW111CE_20190115.ggl", "image" } });
+    } else if (file == "ggl") {
         QFile out(image);
         QVERIFY(out.open(QIODevice::WriteOnly));
     } else {
@@ -506,6 +647,119 @@ void TestDeviceMaintenance::brcmUpgrade()
     QCOMPARE(deviceDisplayName(device), keep ? QStringLiteral("Study") : QStringLiteral("PX-B600"));
     QCOMPARE(tile->device().hfid, tileHfid);
     QCOMPARE(dialog->windowTitle(), tile->shownName());
+}
+
+void TestDeviceMaintenance::brcmNothingWritten_data()
+{
+    QTest::addColumn<QString>("file"); // "image", "archive" (with the wrong password) or "text"
+    QTest::addColumn<ToolResult>("network");
+    QTest::addColumn<QString>("report"); // how the report begins
+    QTest::addColumn<QString>("reason"); // what else it holds
+    const ToolResult network = finishedResult("hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
+    const QString noRegion = "==== ERROR ====\nThe network's firmware region could not be read, so nothing was "
+                             "written:\n";
+    const QString notOpened = "==== ERROR ====\nThe firmware archive could not be opened:\n";
+    QTest::newRow("region read not started")
+        << "image" << notStartedResult() << noRegion + "l2command.exe could not be started." << "";
+    QTest::newRow("region read crashed") << "image" << resultWith(ToolStatus::Crashed, "hfid: Home_FW110EU_X\n")
+                                         << noRegion + "l2command.exe crashed." << "";
+    QTest::newRow("region read silent") << "image" << resultWith(ToolStatus::TimedOut)
+                                        << noRegion + "l2command.exe did not answer within 180 s." << "";
+    QTest::newRow("no identification of the network")
+        << "image" << finishedResult("get_hfid() Error: no answer\n")
+        << noRegion + "l2command.exe gave no identification:\nget_hfid() Error: no answer" << "";
+    QTest::newRow("nothing on standard output") << "image" << finishedResult("")
+                                                << noRegion + "l2command.exe gave no identification:" << "";
+    QTest::newRow("list cut short") << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_F")
+                                    << noRegion
+            + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
+                                    << "";
+    QTest::newRow("wrong archive password") << "archive" << network << notOpened << "incorrect password";
+    QTest::newRow("not an archive") << "text" << network << notOpened << "zipfile";
+}
+
+// Without the network's region an image of another region could be written, and an archive that did
+// not open names no image: nothing is written then, and the report says why.
+void TestDeviceMaintenance::brcmNothingWritten()
+{
+    QFETCH(QString, file);
+    QFETCH(ToolResult, network);
+    QFETCH(QString, report);
+    QFETCH(QString, reason);
+    QString chosen = m_dir.filePath("PX-B600_FW111EU_20190115.ggl");
+    if (file == "archive") {
+        chosen = makeArchive("PX-B600_FW111_20190115.zip",
+            { { "nlist", "1\nPX-B600_FW111EU_20190115.ggl\n" }, { "PX-B600_FW111EU_20190115.ggl", "image" } },
+            "not-the-password");
+    } else {
+        if (file == "text")
+            chosen = m_dir.filePath("PX-B600_FW111_20190115.zip");
+        QFile out(chosen);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("not an archive\n");
+    }
+    ExtractingRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "avln", network);
+    runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
+    ScriptedPrompter prompts;
+    prompts.queueFile(chosen);
+    prompts.queueYes(true);
+    QVERIFY(click(*placedTile(*window, adapter("brcm")), "buttonFirmwareUpgrade"));
+
+    QCOMPARE(described(runner.calls()).filter("upgrade_ggl"), QStringList());
+    const QStringList reports = prompts.texts(ScriptedPrompter::Kind::Report);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().startsWith(report) && reports.first().contains(reason), qPrintable(reports.first()));
+    if (reason.isEmpty())
+        QCOMPARE(reports.first(), report);
+}
+
+void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
+{
+    QTest::addColumn<ToolResult>("identification");
+    QTest::addColumn<ToolResult>("restore"); // set_hfid's
+    QTest::addColumn<bool>("restoreRuns");
+    QTest::addColumn<QString>("why");
+    const ToolResult read = finishedResult("hfid: " + newHfid + "\n");
+    QTest::newRow("read cut short") << resultWith(ToolStatus::TimedOut, "hfid: Home_PX") << finishedResult("")
+                                    << false
+                                    << "l2command.exe gave no single identification:\nhfid: Home_PX\nl2command.exe "
+                                       "did not finish within 30 s.";
+    QTest::newRow("read crashed") << resultWith(ToolStatus::Crashed, "hfid: " + newHfid) << finishedResult("")
+                                  << false << "l2command.exe crashed.";
+    QTest::newRow("restore crashed") << read << resultWith(ToolStatus::Crashed) << true << "l2command.exe crashed.";
+    QTest::newRow("restore refused") << read << finishedResult("set_hfid() Error: refused\n") << true
+                                     << "set_hfid() Error: refused";
+}
+
+void TestDeviceMaintenance::brcmIdentificationNotRestored()
+{
+    QFETCH(ToolResult, identification);
+    QFETCH(ToolResult, restore);
+    QFETCH(bool, restoreRuns);
+    QFETCH(QString, why);
+    const QString image = m_dir.filePath("PX-B600_FW111EU_20190115.ggl");
+    QFile out(image);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.close();
+    ScriptedToolRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
+    runner.answer("l2command.exe", "manufacturer", identification);
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600\n"); // the later rule wins
+    runner.answer("l2command.exe", "set_hfid", restore);
+    ScriptedPrompter prompts;
+    prompts.queueFile(image);
+    prompts.queueYes(true);
+    QVERIFY(click(*placedTile(*window, adapter("brcm")), "buttonFirmwareUpgrade"));
+
+    QCOMPARE(described(runner.calls()).filter("set_hfid").size(), restoreRuns ? 1 : 0);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "The firmware was written, but the adapter's identification was not restored:\n" + why });
+    QVERIFY(prompts.texts(ScriptedPrompter::Kind::Inform).isEmpty());
 }
 
 void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
@@ -575,6 +829,7 @@ void TestDeviceMaintenance::secretsStayOutOfTheLog()
     runner.answer("mac2pw.exe", "", devicePassword + "\n");
     runner.answer("hpavkey.exe", "", dak + "\n");
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(nmk));
     ScriptedPrompter prompts;
     prompts.queueFile(archive);
     prompts.queueYes(true);
@@ -595,6 +850,39 @@ void TestDeviceMaintenance::secretsStayOutOfTheLog()
     QVERIFY(log.text().contains("Emitting \"" + extractorProgram() + "\" (\"-P\", \"" + archive + "\")"));
     for (const QString &secret : secrets)
         QVERIFY2(!log.text().contains(secret), qPrintable(secret));
+}
+
+// A quit ends every event loop, the keep question's included, which then reads as a No: without a
+// check the firmware would be written and the adapter reset on the way out.
+void TestDeviceMaintenance::quitDuringTheKeepQuestionWritesNothing()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("termination signals are POSIX");
+#else
+    class QuittingPrompter : public ScriptedPrompter
+    {
+    public:
+        bool askYesNo(QWidget *parent, const QString &text) override
+        {
+            ScriptedPrompter::askYesNo(parent, text);
+            ::raise(SIGTERM);
+            [[maybe_unused]] const bool asked = QTest::qWaitFor([] { return quitRequested(); });
+            return false;
+        }
+    };
+    quitEventLoopOnTerminationSignals();
+    ExtractingRunner runner;
+    runner.answer("plcinit.exe", "-R", "Reset Device\n");
+    QuittingPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    SubWidget tile;
+    tile.setDevice(adapter("qca plc"));
+    QVERIFY(click(tile, "buttonFirmwareUpgrade"));
+
+    QVERIFY(quitRequested());
+    QVERIFY(runner.calls().isEmpty());
+    QCOMPARE(shown(prompts), (QStringList { "file: ", "yes/no: Keep current configuration?" }));
+#endif
 }
 
 QTEST_MAIN(TestDeviceMaintenance)

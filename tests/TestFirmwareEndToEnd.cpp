@@ -37,10 +37,12 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void qcaYesKeepsTheNetwork();
+    void qcaYesAfterAutoLockKeepsTheNewKey();
     void qcaNoResetsAfterTheWait();
     void qcaWrongDakIsRefused();
     void broadcom_data();
     void broadcom();
+    void broadcomRegionReadCrashWritesNothing();
     void progressDuringASlowFlash();
 
 private:
@@ -192,6 +194,48 @@ void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
     verifyNoSecretsLogged();
 }
 
+// The scan read the member's key before Auto Lock changed it; the PIB must carry the key it holds now.
+void TestFirmwareEndToEnd::qcaYesAfterAutoLockKeepsTheNewKey()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeSimulatedNetwork(qcaNetwork());
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(remoteTiles(*window).size(), 1);
+    ScriptedPrompter prompts;
+    prompts.queueYes(); // Auto Lock
+    window->findChild<QToolButton *>("buttonAutoLock")->click();
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
+
+    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
+    prompts.queueYes(true);
+    ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
+    dialog->close();
+
+    // The flashed PIB held the key the new password gives, so the member keeps that password: a PIB
+    // with the old key would have replaced it by that key.
+    QJsonObject localState;
+    QJsonObject memberState;
+    for (const QJsonValue &value : simulatedAdapters()) {
+        const bool isLocal = value.toObject().value("mac").toString().toUpper() == "0A:50:4C:00:C0:01";
+        (isLocal ? localState : memberState) = value.toObject();
+    }
+    QVERIFY(localState.value("npw").toString() != homePassword);
+    QCOMPARE(memberState.value("npw").toString(), localState.value("npw").toString());
+    QVERIFY(!memberState.contains("nmk"));
+
+    // Still a member: the scan through the local adapter finds it, holding the local adapter's key.
+    window->findChild<QToolButton *>("buttonRefresh")->click();
+    QCOMPARE(remoteTiles(*window).size(), 1);
+    const Device member = remoteTiles(*window).first()->device();
+    QCOMPARE(firmwareVersion(member), QStringLiteral("1.05"));
+    QCOMPARE(member.nmk, window->findChild<RootWidget *>("rootWidget")->device().nmk);
+    QVERIFY(member.nmk != factoryNmk);
+    verifyNoSecretsLogged();
+}
+
 void TestFirmwareEndToEnd::qcaNoResetsAfterTheWait()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
@@ -294,6 +338,35 @@ void TestFirmwareEndToEnd::broadcom()
     QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.11"));
     QCOMPARE(calls("l2command").filter(" set_hfid user ").size(), 1);
     QVERIFY(!m_log->text().contains(archivePassword()));
+}
+
+// Without the network's region the image could be one for another region: nothing is written.
+void TestFirmwareEndToEnd::broadcomRegionReadCrashWritesNothing()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QJsonObject hfid { { "hfid", "Home_FW110US_PX-B600_FW1.10b05_FWDate:Mar 01 2017" } };
+    QJsonObject local = hfid;
+    local.insert("interface", cabled);
+    writeSimulatedNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
+                              adapter("0A:50:4C:00:B0:02", "brcm", "PX-B600", "1.10b05", hfid) },
+        {},
+        { QJsonObject { { "tool", "l2command" }, { "command", "get_hfid" }, { "argument", "avln" },
+            { "crash", true } } });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    SubWidget *tile = remoteTiles(*window).first();
+    ScriptedPrompter prompts;
+    prompts.queueFile(release("PX-B600_FW111EU_20190115.ggl"));
+    prompts.queueYes(true);
+    ConfigureDialog *dialog = openSettings(tile);
+    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
+    dialog->close();
+
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "==== ERROR ====\nThe network's firmware region could not be read, so nothing was "
+                      "written:\nl2command.exe crashed." });
+    QVERIFY(calls("l2command").filter("upgrade_ggl").isEmpty());
+    QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.10"));
 }
 
 void TestFirmwareEndToEnd::progressDuringASlowFlash()

@@ -3,11 +3,13 @@
 #include "discovery/Device.h"
 #include "maintenance/FirmwareProgress.h"
 #include "maintenance/FirmwareRules.h"
+#include "maintenance/UnpackFolder.h"
 
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 Q_DECLARE_METATYPE(RegionVerdict)
@@ -29,11 +31,13 @@ private slots:
     void qcaReleaseList();
     void broadcomImageName_data();
     void broadcomImageName();
+    void onlyTheNamesTakenAreChecked();
     void namesStayInside_data();
     void namesStayInside();
     void nlistFile_data();
     void nlistFile();
     void extractorBesideTheProgramFirst();
+    void unpackFolderGoesWithReadOnlyParts();
     void restartWait_data();
     void restartWait();
     void elapsed_data();
@@ -137,8 +141,11 @@ void TestFirmwareRules::hfidReadings_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("networkHfid");
     QTest::addColumn<QVariant>("deviceHfid"); // invalid: none
+    // An adapter has one identification: two lines are not it.
     QTest::newRow("two adapters") << "hfid: A_FW110CE_X\nhfid: B_FW1_Y\n"
-                                  << "hfid: A_FW110CE_X" << QVariant("A_FW110CE_X\nhfid: B_FW1_Y");
+                                  << "hfid: A_FW110CE_X" << QVariant();
+    QTest::newRow("nothing after the tag") << "hfid: \n"
+                                           << "hfid:" << QVariant();
     QTest::newRow("one") << "  hfid:  M_FW1_FWDate:x \n"
                          << "hfid:  M_FW1_FWDate:x" << QVariant("M_FW1_FWDate:x");
     QTest::newRow("no blank after the colon") << "hfid:M_FW1"
@@ -202,6 +209,10 @@ void TestFirmwareRules::qcaReleaseList_data()
                                  << "EUP01"
                                  << "M.nvm"
                                  << "M_PIBv01EUP01.pib";
+    QTest::newRow("leaving PIB that matches") << "M.nvm\n2\nx/../M_PIBv01EUP01\nM_PIBv01EUP01.pib\n"
+                                              << "EUP01"
+                                              << "M.nvm"
+                                              << "";
     QTest::newRow("leaving NVM") << "../M.nvm\n1\nM_PIBv01EUP01.pib\n"
                                  << "EUP01"
                                  << ""
@@ -255,6 +266,30 @@ void TestFirmwareRules::broadcomImageName()
     QFETCH(QString, currentRegion);
     QFETCH(bool, extracted);
     QTEST(readBroadcomImageName(nlist.split('\n'), currentRegion, extracted, notClimbing), "taken");
+}
+
+// Each check asks the file system; an index of many names must not cost a check per name.
+void TestFirmwareRules::onlyTheNamesTakenAreChecked()
+{
+    QStringList lines { "M.nvm", "100000" };
+    for (int i = 0; i < 99999; ++i)
+        lines << QStringLiteral("M_PIBv01US%1.pib").arg(i);
+    lines << "M_PIBv01EUP01.pib";
+    QStringList checked;
+    const NameCheck recording = [&checked](const QString &name) {
+        checked << name;
+        return true;
+    };
+    QCOMPARE(readQcaReleaseList(lines, "EUP01", recording).pibName, QStringLiteral("M_PIBv01EUP01.pib"));
+    QCOMPARE(checked, (QStringList { "M.nvm", "M_PIBv01EUP01.pib" }));
+
+    checked.clear();
+    QStringList images { "100000" };
+    for (int i = 0; i < 99999; ++i)
+        images << QStringLiteral("M_FW101US_%1.ggl").arg(i);
+    images << "M_FW101EU_1.ggl";
+    QCOMPARE(readBroadcomImageName(images, "EU", true, recording), QStringLiteral("M_FW101EU_1.ggl"));
+    QCOMPARE(checked, QStringList { "M_FW101EU_1.ggl" });
 }
 
 void TestFirmwareRules::namesStayInside_data()
@@ -393,6 +428,59 @@ void TestFirmwareRules::elapsed()
 {
     QFETCH(qint64, ms);
     QTEST(elapsedText(ms), "text");
+}
+
+// An archive may unpack a folder without write permission. Root removes it all the same, so under
+// root the test runs again as an ordinary user, for whom the fault shows.
+void TestFirmwareRules::unpackFolderGoesWithReadOnlyParts()
+{
+#ifdef Q_OS_UNIX
+    const char *asUser = "ORVANE_TEST_AS_USER";
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty(asUser)) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("as root this needs setpriv (util-linux) to run as an ordinary user");
+        for (QFileInfo step(QCoreApplication::applicationFilePath()); !step.isRoot(); step = QFileInfo(step.path())) {
+            if (!step.permission(QFileDevice::ExeOther))
+                QSKIP("an ordinary user cannot run this test from where it was built");
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(asUser, "1");
+        environment.insert("TMPDIR", "/tmp");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setWorkingDirectory("/tmp");
+        child.start(setpriv,
+            { "--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                "unpackFolderGoesWithReadOnlyParts" });
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+        return;
+    }
+#endif
+    QTemporaryDir outside;
+    QVERIFY(QDir(outside.path()).mkdir("kept"));
+    const QString kept = outside.filePath("kept");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(kept, readOnly));
+    QString path;
+    {
+        UnpackFolder folder;
+        QVERIFY(folder.isValid());
+        path = folder.path();
+        QVERIFY(QDir(path).mkpath("firmware/pib"));
+        QFile file(path + "/firmware/pib/M_PIBv01EUP01.pib");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(kept, path + "/firmware/link"));
+        QVERIFY(QFile::setPermissions(path + "/firmware/pib", readOnly));
+        QVERIFY(QFile::setPermissions(path + "/firmware", readOnly));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    // A link inside led out: what it points to keeps its permissions.
+    QCOMPARE(QFileInfo(kept).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadOwner), QFileDevice::ReadOwner);
+    QVERIFY(QFile::setPermissions(kept, readOnly | QFileDevice::WriteOwner));
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareRules)

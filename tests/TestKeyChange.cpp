@@ -49,15 +49,6 @@ Device adapter(const QString &chipFamily)
         QStringLiteral("120"), chipFamily, QString(), QString(), QString());
 }
 
-// A call still running at its time-out, with what it had printed.
-ToolResult timedOut(const QString &output)
-{
-    ToolResult result;
-    result.output = output;
-    result.status = ToolStatus::TimedOut;
-    return result;
-}
-
 QStringList programs(const ScriptedToolRunner &tools)
 {
     QStringList names;
@@ -131,7 +122,6 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(ScriptedPrompter::Kind)
-Q_DECLARE_METATYPE(ToolResult)
 
 void TestKeyChange::cleanup()
 {
@@ -141,51 +131,75 @@ void TestKeyChange::cleanup()
 void TestKeyChange::keyChangeOutcome_data()
 {
     QTest::addColumn<QString>("chipFamily");
-    QTest::addColumn<bool>("mac2pwStarts");
+    QTest::addColumn<ToolResult>("passwordResult"); // mac2pw's
     QTest::addColumn<ToolResult>("keyResult");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QString>("text");
     const QStringList broadcom { "l2command.exe set_npw" };
     const QStringList qca { "mac2pw.exe 0a504c00a002", "l2command.exe apcm_authorize" };
-    QTest::newRow("brcm done") << "brcm" << true << finishedResult("set_npw() NMK: 01:02\nset_npw() Done.\n")
+    const QStringList onlyPassword { "mac2pw.exe 0a504c00a002" };
+    const ToolResult password = finishedResult(" " + dpw + "\n");
+    QTest::newRow("brcm done") << "brcm" << password << finishedResult("set_npw() NMK: 01:02\nset_npw() Done.\n")
                                << broadcom << true << "==== SUCCESS ====";
-    QTest::newRow("brcm done and Error") << "brcm" << true
+    QTest::newRow("brcm done and Error") << "brcm" << password
                                          << finishedResult(
                                                 "set_npw() NMK: 01:02\nset_npw() Error: x\nset_npw() Done.\n")
                                          << broadcom << false
                                          << "==== ERROR ====\nset_npw() Error: x\nset_npw() Done.\n";
-    QTest::newRow("brcm empty") << "brcm" << true << finishedResult("") << broadcom << false << "==== ERROR ====\n";
-    QTest::newRow("brcm not started") << "brcm" << true << notStartedResult() << broadcom << false
+    QTest::newRow("brcm empty") << "brcm" << password << finishedResult("") << broadcom << false
+                                << "==== ERROR ====\n";
+    QTest::newRow("brcm not started") << "brcm" << password << notStartedResult() << broadcom << false
                                       << "==== ERROR ====\nl2command.exe could not be started.";
-    // A call that runs out of time is judged on what it printed until then.
+    QTest::newRow("brcm crashed after Done")
+        << "brcm" << password << resultWith(ToolStatus::Crashed, "set_npw() Done.\n") << broadcom << false
+        << "==== ERROR ====\nset_npw() Done.\nl2command.exe crashed.";
+    // A call that runs out of time after printing is judged on what it printed until then.
     QTest::newRow("brcm timed out after Done")
-        << "brcm" << true << timedOut("set_npw() Done.\n") << broadcom << true << "==== SUCCESS ====";
-    QTest::newRow("qca plc empty") << "qca plc" << true << finishedResult("") << qca << true << "==== SUCCESS ====";
-    QTest::newRow("qca amp refused") << "qca amp" << true
+        << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() Done.\n") << broadcom << true
+        << "==== SUCCESS ====";
+    QTest::newRow("brcm timed out before Done")
+        << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() NMK: 01:02\nset_npw() sending\n")
+        << broadcom << false << "==== ERROR ====\nset_npw() sending\nl2command.exe did not finish within 30 s.";
+    QTest::newRow("qca plc empty") << "qca plc" << password << finishedResult("") << qca << true
+                                   << "==== SUCCESS ====";
+    QTest::newRow("qca amp refused") << "qca amp" << password
                                      << finishedResult("apcm_authorize() Error: wrong device password.\n") << qca
                                      << false << "==== ERROR ====\napcm_authorize() Error: wrong device password.\n";
-    QTest::newRow("qca timed out silent") << "qca plc" << true << timedOut("") << qca << true << "==== SUCCESS ====";
+    QTest::newRow("qca timed out silent") << "qca plc" << password << resultWith(ToolStatus::TimedOut) << qca << false
+                                          << "==== ERROR ====\nl2command.exe did not answer within 30 s.";
     QTest::newRow("qca timed out after Error")
-        << "qca amp" << true << timedOut("apcm_authorize() Error: no answer.\n") << qca << false
-        << "==== ERROR ====\napcm_authorize() Error: no answer.\n";
+        << "qca amp" << password << resultWith(ToolStatus::TimedOut, "apcm_authorize() Error: no answer.\n") << qca
+        << false << "==== ERROR ====\napcm_authorize() Error: no answer.\nl2command.exe did not finish within 30 s.";
+    QTest::newRow("qca crashed silently") << "qca plc" << password << resultWith(ToolStatus::Crashed) << qca << false
+                                          << "==== ERROR ====\nl2command.exe crashed.";
     QTest::newRow("BRCM takes the other path")
-        << "BRCM" << true << finishedResult("") << qca << true << "==== SUCCESS ====";
-    QTest::newRow("qca, mac2pw not started")
-        << "qca plc" << false << finishedResult("") << QStringList { "mac2pw.exe 0a504c00a002" } << false
-        << "==== ERROR ====\nmac2pw.exe could not be started.";
-    QTest::newRow("qca, l2command not started") << "qca plc" << true << notStartedResult() << qca << false
+        << "BRCM" << password << finishedResult("") << qca << true << "==== SUCCESS ====";
+    QTest::newRow("qca, l2command not started") << "qca plc" << password << notStartedResult() << qca << false
                                                 << "==== ERROR ====\nl2command.exe could not be started.";
+    // Without a device password the adapter is never asked, and the report says so.
+    QTest::newRow("qca, mac2pw not started")
+        << "qca plc" << notStartedResult() << finishedResult("") << onlyPassword << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe could not be started.";
+    QTest::newRow("qca, mac2pw crashed")
+        << "qca amp" << resultWith(ToolStatus::Crashed, dpw) << finishedResult("") << onlyPassword << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe crashed.";
+    QTest::newRow("qca, mac2pw silent")
+        << "qca plc" << resultWith(ToolStatus::TimedOut) << finishedResult("") << onlyPassword << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe did not answer within 3 s.";
+    QTest::newRow("qca, mac2pw printed nothing")
+        << "qca plc" << finishedResult(" \r\n") << finishedResult("") << onlyPassword << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe printed nothing.";
 }
 
 void TestKeyChange::keyChangeOutcome()
 {
     QFETCH(QString, chipFamily);
-    QFETCH(bool, mac2pwStarts);
+    QFETCH(ToolResult, passwordResult);
     QFETCH(ToolResult, keyResult);
     LogCapture log;
     ScriptedToolRunner tools;
-    tools.answer("mac2pw.exe", QString(), mac2pwStarts ? finishedResult(" " + dpw + "\n") : notStartedResult());
+    tools.answer("mac2pw.exe", QString(), passwordResult);
     tools.answer("l2command.exe", QString(), keyResult);
     const KeyChangeOutcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
     QTEST(programs(tools), "calls");
@@ -278,7 +292,7 @@ void TestKeyChange::pairingAttempts_data()
                                    << "Error 5\n";
     // An attempt that runs out of time without the success text is one of the five.
     QTest::newRow("an attempt timed out")
-        << QList<ToolResult> { timedOut("waiting\n"), failed(2), failed(3), failed(4), failed(5) } << 5 << "Error 5\n";
+        << QList<ToolResult> { resultWith(ToolStatus::TimedOut, "waiting\n"), failed(2), failed(3), failed(4), failed(5) } << 5 << "Error 5\n";
     QTest::newRow("other letter case") << QList<ToolResult> { finishedResult("[apcm_uke_cmd] action success.\n") } << 5
                                        << "[apcm_uke_cmd] action success.\n";
     QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "";

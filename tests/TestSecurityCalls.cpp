@@ -20,7 +20,6 @@ private slots:
     void successTests();
     void keyLinesLeftOut_data();
     void keyLinesLeftOut();
-    void devicePasswordIsTrimmed();
     void passwordShape();
     void passwordsDiffer();
     void passwordCharactersEquallyLikely();
@@ -141,12 +140,6 @@ void TestSecurityCalls::keyLinesLeftOut()
 {
     QFETCH(QString, output);
     QTEST(withoutKeyLines(output), "kept");
-}
-
-void TestSecurityCalls::devicePasswordIsTrimmed()
-{
-    QCOMPARE(devicePasswordFrom(" \tKXQP-7RMV-2HTA\r\n"), QStringLiteral("KXQP-7RMV-2HTA"));
-    QCOMPARE(devicePasswordFrom(QString()), QString());
 }
 
 void TestSecurityCalls::passwordShape()

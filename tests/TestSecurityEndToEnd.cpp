@@ -34,6 +34,7 @@ private slots:
     void cleanupTestCase();
     void autoLockGivesTheScanOnePassword_data();
     void autoLockGivesTheScanOnePassword();
+    void autoLockNamesTheAdapterThatRefused();
     void keyChangeTakesAnAdapterOutAndBack();
     void keyChangeRefusals_data();
     void keyChangeRefusals();
@@ -219,6 +220,35 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
 
     rescan(*window);
     QCOMPARE(scannedAddresses(*window), scanned);
+}
+
+// An adapter whose label password does not follow the rule refuses its key: the others are locked,
+// and the box names it instead of a bare "DONE".
+void TestSecurityEndToEnd::autoLockNamesTheAdapterThatRefused()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", cabled),
+        simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
+        with(simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), "dpw", "NotOnTheLabel-1"),
+        simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(scannedAddresses(*window).size(), 4);
+
+    ScriptedPrompter prompts;
+    prompts.queueYes();
+    window->findChild<QToolButton *>("buttonAutoLock")->click();
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform),
+        QStringList { "==== DONE ====\nPX-P500 (0a:50:4c:00:b0:03) was not locked: refused: apcm_authorize() Error: "
+                      "authorization refused by 0A:50:4C:00:B0:03: wrong device password." });
+
+    const QMap<QString, QString> after = networkPasswords();
+    const QString password = after.value("0A:50:4C:00:B0:01");
+    QCOMPARE(password.size(), networkPasswordLength);
+    QCOMPARE(after.value("0A:50:4C:00:B0:02"), password);
+    QCOMPARE(after.value("0A:50:4C:00:B0:04"), password);
+    QCOMPARE(after.value("0A:50:4C:00:B0:03"), factoryPassword);
+    verifyNoSecret(prompts, { password });
 }
 
 void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()

@@ -168,10 +168,10 @@ void Widget::on_buttonAutoLock_clicked()
 void Widget::autoLock()
 {
     BusyButton busy(m_ui->buttonAutoLock);
-    const QList<UnkeyedDevice> unkeyed = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
+    const AutoLockOutcome outcome = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
         pickLinkedInterface(m_interfaceTab).address, randomNetworkPassword());
     busy.restore();
-    prompter().inform(this, autoLockDoneText(unkeyed));
+    prompter().inform(this, autoLockText(outcome));
 }
 
 void Widget::on_buttonPrev_clicked()

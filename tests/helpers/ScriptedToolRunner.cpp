@@ -25,21 +25,61 @@ void ScriptedToolRunner::answerOnce(const QString &program, const QString &word,
     m_rules << Rule { program, word, result, true };
 }
 
+namespace {
+
+// A scripted call answers when it starts; collecting it only records that it was collected.
+class ScriptedStartedTool : public StartedTool
+{
+public:
+    ScriptedStartedTool(const ToolCall &call, const ToolResult &result, QList<ScriptedToolRunner::Step> &steps)
+        : m_call(call)
+        , m_result(result)
+        , m_steps(steps)
+    { }
+    ~ScriptedStartedTool() override
+    {
+        m_steps << ScriptedToolRunner::Step { ScriptedToolRunner::Step::Release, m_call };
+    }
+    ToolResult finish() override
+    {
+        m_steps << ScriptedToolRunner::Step { ScriptedToolRunner::Step::Collect, m_call };
+        return m_result;
+    }
+
+private:
+    ToolCall m_call;
+    ToolResult m_result;
+    QList<ScriptedToolRunner::Step> &m_steps;
+};
+
+} // namespace
+
 void ScriptedToolRunner::clearCalls()
 {
     m_calls.clear();
     m_batches.clear();
+    m_steps.clear();
 }
 
 ToolResult ScriptedToolRunner::run(const ToolCall &call)
 {
     m_batches << QList<ToolCall> { call };
+    m_steps << Step { Step::Run, call };
     return respond(call);
+}
+
+std::unique_ptr<StartedTool> ScriptedToolRunner::start(const ToolCall &call)
+{
+    m_batches << QList<ToolCall> { call };
+    m_steps << Step { Step::Start, call };
+    return std::make_unique<ScriptedStartedTool>(call, respond(call), m_steps);
 }
 
 QList<ToolResult> ScriptedToolRunner::runTogether(const QList<ToolCall> &calls)
 {
     m_batches << calls;
+    for (const ToolCall &call : calls)
+        m_steps << Step { Step::Run, call };
     QList<ToolResult> results;
     for (const ToolCall &call : calls)
         results << respond(call);
@@ -67,4 +107,12 @@ ToolResult ScriptedToolRunner::respond(const ToolCall &call)
 ToolResult notStartedResult()
 {
     return ToolResult();
+}
+
+ToolResult resultWith(ToolStatus status, const QString &output)
+{
+    ToolResult result;
+    result.status = status;
+    result.output = output;
+    return result;
 }

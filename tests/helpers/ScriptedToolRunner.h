@@ -2,6 +2,8 @@
 
 #include "app/ToolRunner.h"
 
+#include <QMetaType>
+
 #include <functional>
 
 // Stands in for the process runner while it lives: answers each call from a script and records every
@@ -22,11 +24,26 @@ public:
     void answerOnce(const QString &program, const QString &word, const ToolResult &result);
 
     QList<ToolCall> calls() const { return m_calls; }
-    // Every run() is a batch of one; runTogether() is one batch of all its calls.
+    // Every run() and start() is a batch of one; runTogether() is one batch of all its calls.
     QList<QList<ToolCall>> batches() const { return m_batches; }
+    // What happened, in order: each call run, started, collected after its start, or released (a
+    // real process still running would be stopped then).
+    struct Step
+    {
+        enum Kind {
+            Run,
+            Start,
+            Collect,
+            Release,
+        };
+        Kind kind;
+        ToolCall call;
+    };
+    QList<Step> steps() const { return m_steps; }
     void clearCalls();
 
     ToolResult run(const ToolCall &call) override;
+    std::unique_ptr<StartedTool> start(const ToolCall &call) override;
     QList<ToolResult> runTogether(const QList<ToolCall> &calls) override;
 
 private:
@@ -43,7 +60,12 @@ private:
     QList<Rule> m_rules;
     QList<ToolCall> m_calls;
     QList<QList<ToolCall>> m_batches;
+    QList<Step> m_steps;
 };
 
 // A result of a tool that never started.
 ToolResult notStartedResult();
+// A result of a tool that crashed or ran out of time, with what it had printed.
+ToolResult resultWith(ToolStatus status, const QString &output = QString());
+
+Q_DECLARE_METATYPE(ToolResult)

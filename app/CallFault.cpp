@@ -1,0 +1,96 @@
+#include "app/CallFault.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CallFault", text);
+}
+
+QString toolName(const ToolCall &call)
+{
+    return QFileInfo(call.program).fileName();
+}
+
+QString seconds(const ToolCall &call)
+{
+    return QString::number((call.timeoutMs + 999) / 1000);
+}
+
+} // namespace
+
+CallFault callFault(const ToolResult &result)
+{
+    switch (result.status) {
+    case ToolStatus::NotStarted:
+        return CallFault::NotStarted;
+    case ToolStatus::Crashed:
+        return CallFault::Crashed;
+    case ToolStatus::TimedOut:
+        // Blanks alone say nothing either.
+        return result.output.trimmed().isEmpty() ? CallFault::Silent : CallFault::None;
+    case ToolStatus::Finished:
+        break;
+    }
+    return CallFault::None;
+}
+
+QString callFaultLine(const ToolCall &call, CallFault fault)
+{
+    switch (fault) {
+    case CallFault::NotStarted:
+        return notStartedLine(call);
+    case CallFault::Crashed:
+        return tr("%1 crashed.").arg(toolName(call));
+    case CallFault::Silent:
+        return tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
+    case CallFault::None:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+
+// What the call printed, then the line of its fault, or that it did not finish.
+QString wordsOf(const ToolCall &call, const ToolResult &result)
+{
+    const CallFault fault = callFault(result);
+    if (fault == CallFault::NotStarted)
+        return callFaultLine(call, fault);
+    QString line = callFaultLine(call, fault);
+    if (line.isEmpty() && result.status == ToolStatus::TimedOut)
+        line = tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+    if (line.isEmpty())
+        return result.output;
+    QString words = result.output;
+    if (!words.isEmpty() && !words.endsWith(QLatin1Char('\n')))
+        words += QLatin1Char('\n');
+    return words + line;
+}
+
+// A tool may echo what it was given; its secrets never reach a report.
+QString withoutHiddenArguments(const ToolCall &call, QString text)
+{
+    for (int position : call.hiddenArguments) {
+        const QString secret = call.arguments.value(position);
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("***"));
+    }
+    return text;
+}
+
+} // namespace
+
+QString callReport(const ToolCall &call, const ToolResult &result)
+{
+    return withoutHiddenArguments(call, wordsOf(call, result));
+}
+
+bool callSucceeded(const ToolResult &result, const OutputTest &outputTest)
+{
+    return callFault(result) == CallFault::None && outputTest(result.output);
+}

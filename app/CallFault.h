@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/ToolCall.h"
+
+#include <functional>
+
+// What can go wrong with a call before its output says anything: the tool never started, it crashed
+// (whatever it printed before), or its time-out passed before it printed anything. A call that timed
+// out after printing is judged on what it printed, like one that finished.
+enum class CallFault {
+    None,
+    NotStarted,
+    Crashed,
+    Silent,
+};
+
+CallFault callFault(const ToolResult &result);
+
+// The line that names a fault: "plcinit.exe could not be started.", "mac2pw.exe crashed.",
+// "l2command.exe did not answer within 30 s."; empty for None.
+QString callFaultLine(const ToolCall &call, CallFault fault);
+
+// What a report shows of a call: what it printed, then the line of its fault, or for a call stopped at
+// its time-out after printing, that it did not finish. The call's hidden arguments, should the tool
+// echo them, are replaced by "***".
+QString callReport(const ToolCall &call, const ToolResult &result);
+
+// A success test of an operation: the call has no fault and its output passes `outputTest`.
+using OutputTest = std::function<bool(const QString &output)>;
+bool callSucceeded(const ToolResult &result, const OutputTest &outputTest);
