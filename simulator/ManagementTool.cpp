@@ -23,6 +23,7 @@ const char usage[] = "usage: plcsim COMMAND\n"
                      "  path               the state file's path\n"
                      "  interfaces         the PC interfaces with their numbers\n"
                      "  firmware DIR       write newer firmware for every model of the network into DIR\n"
+                     "  wire IFACE...      answer the Qualcomm Atheros toolkit's messages on veth pairs\n"
                      "Started as l2command, plcinit, ampinit, plcrate, pcapdevs, mac2pw, hpavkey, modpib,\n"
                      "amprate, amprule or plcrule (with or without .exe) it acts as that tool.\n";
 
