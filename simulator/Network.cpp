@@ -150,7 +150,7 @@ QByteArray Adapter::dak() const
 
 QByteArray Adapter::networkId() const
 {
-    return QCryptographicHash::hash(nmk(), QCryptographicHash::Sha256).left(7);
+    return networkIdentifier(nmk());
 }
 
 void Adapter::setNetworkMembershipKey(const QByteArray &key)

@@ -34,7 +34,7 @@ struct Adapter
     QString manufacturerHfid() const;
     QByteArray nmk() const;
     QByteArray dak() const;
-    // The 7-byte network identifier the adapter derives from its key.
+    // The 7-byte network identifier derived from its key.
     QByteArray networkId() const;
 
     void setNetworkPassword(const QString &password);

@@ -1,6 +1,7 @@
 #include "ToolkitImages.h"
 
 #include "Formats.h"
+#include "Keys.h"
 #include "LittleEndian.h"
 
 namespace {
@@ -133,7 +134,6 @@ ParameterValues parameterValues(const Adapter &adapter)
     values.mac = adapter.mac;
     values.dak = adapter.dak();
     values.nmk = adapter.nmk();
-    values.networkId = adapter.networkId();
     values.net = adapter.manufacturerHfid();
     values.mfg = adapter.vendor + QLatin1Char(' ') + adapter.model + QStringLiteral(" HomePlug AV adapter");
     values.userHfid = adapter.userHfid;
@@ -151,7 +151,7 @@ QByteArray parameterImage(const ParameterValues &values, const QString &family)
     writeBytes(&block, nmkAt, values.nmk.leftJustified(keyLength, '\0', true));
     writeBytes(&block, usrAt, textField(values.userHfid));
     writeBytes(&block, netAt, textField(values.net));
-    writeBytes(&block, preferredNidAt, values.networkId.leftJustified(7, '\0', true));
+    writeBytes(&block, preferredNidAt, networkIdentifier(values.nmk));
     writeLe32(&block, pibChecksumAt, wordChecksum(block));
     if (!isChained(family))
         return block;
@@ -195,7 +195,6 @@ bool readParameters(const QByteArray &image, const QString &family, ParameterVal
     result.mac = macText(block.mid(macAt, 6));
     result.dak = block.mid(dakAt, keyLength);
     result.nmk = block.mid(nmkAt, keyLength);
-    result.networkId = block.mid(preferredNidAt, 7);
     result.mfg = fieldText(block, mfgAt);
     result.userHfid = fieldText(block, usrAt);
     result.net = fieldText(block, netAt);

@@ -20,7 +20,6 @@ struct ParameterValues
     QString mac;
     QByteArray dak;
     QByteArray nmk;
-    QByteArray networkId; // 7 bytes, the preferred network identifier
     QString net; // the identification text (manufacturer HFID)
     QString mfg;
     QString userHfid;
