@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <vector>
 #endif
 
 namespace {
