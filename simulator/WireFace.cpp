@@ -163,6 +163,8 @@ void serve(const Cable &cable, StateFile &state, WireResponder &responder)
         std::fprintf(stderr, "plcsim wire: %s\n", qUtf8Printable(error));
     }
     state.unlock();
+    for (const QString &note : responder.takeNotes())
+        std::fprintf(stderr, "plcsim wire: %s\n", qUtf8Printable(note));
     for (const WireAnswer &answer : answers) {
         // Late answers wait outside the lock and hold up nobody else.
         if (answer.delayMs > 0)

@@ -116,6 +116,13 @@ QString WireResponder::messageName(quint16 requestType)
     }
 }
 
+QStringList WireResponder::takeNotes()
+{
+    QStringList notes;
+    notes.swap(m_notes);
+    return notes;
+}
+
 QList<WireAnswer> WireResponder::answer(Network &network, const QString &interfaceMac, const QByteArray &frame)
 {
     if (frame.size() < 20 || static_cast<quint8>(frame.at(12)) != etherType >> 8
@@ -349,7 +356,11 @@ bool WireResponder::moduleOperation(Network &network, int index, const Request &
             (session.modules.at(i).first == parametersModule ? pib : nvm) = data;
         }
         QString why;
+        if (!complete)
+            why = QStringLiteral("the modules written do not match the session's lengths and checksums");
         const bool installed = complete && install(network, index, pib, nvm, &why);
+        if (!installed)
+            m_notes << adapter.mac + QStringLiteral(" refused the write: ") + why;
         confirm[0] = static_cast<char>(installed ? 0 : refused);
         confirm.append(static_cast<char>(session.modules.size()));
         *out = confirm + QByteArray(4 * session.modules.size(), '\0');
@@ -411,8 +422,12 @@ QByteArray WireResponder::commitModules(Network &network, int index, quint8 modu
     QString why;
     QByteArray out(2, '\0');
     out[1] = static_cast<char>(modules);
-    if ((pib.isEmpty() && nvm.isEmpty()) || !install(network, index, pib, nvm, &why))
+    if (pib.isEmpty() && nvm.isEmpty())
+        why = QStringLiteral("nothing was uploaded");
+    if (!why.isEmpty() || !install(network, index, pib, nvm, &why)) {
         out[0] = static_cast<char>(refused);
+        m_notes << network.adapters.at(index).mac + QStringLiteral(" refused the write: ") + why;
+    }
     return out;
 }
 

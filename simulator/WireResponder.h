@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // One answer of a simulated adapter: a whole Ethernet frame, to be sent after delayMs.
 struct WireAnswer
@@ -29,6 +30,9 @@ class WireResponder
 public:
     // The answers to one frame received on the cable of the PC interface interfaceMac.
     QList<WireAnswer> answer(Network &network, const QString &interfaceMac, const QByteArray &frame);
+
+    // Why adapters refused writes since the last call, for whoever runs the simulator.
+    QStringList takeNotes();
 
     // The toolkit's name of a request type ("VS_SW_VER"); empty for one the adapters do not serve.
     static QString messageName(quint16 requestType);
@@ -62,4 +66,5 @@ private:
 
     QHash<QString, ModuleSession> m_sessions; // by adapter address
     QHash<QString, QMap<quint8, QByteArray>> m_scratch; // by adapter address, then module
+    QStringList m_notes;
 };
