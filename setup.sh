@@ -9,7 +9,8 @@ action=${1:-build}
 
 packages=(g++ cmake make qtbase5-dev qtbase5-dev-tools libqt5network5 fonts-dejavu-core
           xvfb xauth unzip zip iproute2 util-linux
-          dpkg-dev file desktop-file-utils appstream)
+          dpkg-dev file desktop-file-utils appstream
+          plc-utils plc-utils-extra plc-utils-doc)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

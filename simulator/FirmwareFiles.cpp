@@ -61,9 +61,14 @@ bool FirmwareFile::read(const QString &path, Kind kind, FirmwareFile *file, QStr
         *error = QStringLiteral("cannot open %1").arg(path);
         return false;
     }
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    return parse(input.readAll(), path, kind, file, error);
+}
+
+bool FirmwareFile::parse(const QByteArray &bytes, const QString &name, Kind kind, FirmwareFile *file, QString *error)
+{
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     if (lines.first().trimmed() != magic(kind)) {
-        *error = QStringLiteral("%1 is not a %2 file").arg(path, magic(kind).section(QLatin1Char(' '), 0, 0));
+        *error = QStringLiteral("%1 is not a %2 file").arg(name, magic(kind).section(QLatin1Char(' '), 0, 0));
         return false;
     }
     FirmwareFile result(kind);
@@ -73,14 +78,14 @@ bool FirmwareFile::read(const QString &path, Kind kind, FirmwareFile *file, QStr
             continue;
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            *error = QStringLiteral("%1 line %2 is not key=value").arg(path).arg(i + 1);
+            *error = QStringLiteral("%1 line %2 is not key=value").arg(name).arg(i + 1);
             return false;
         }
         result.setValue(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     for (const QString &key : requiredKeys(kind)) {
         if (result.value(key).isEmpty()) {
-            *error = QStringLiteral("%1 lacks %2").arg(path, key);
+            *error = QStringLiteral("%1 lacks %2").arg(name, key);
             return false;
         }
     }

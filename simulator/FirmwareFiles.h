@@ -25,6 +25,8 @@ public:
 
     // Fails with a message when the file is missing, of another kind or lacks a required key.
     static bool read(const QString &path, Kind kind, FirmwareFile *file, QString *error);
+    // The same from the file's contents; `name` says which file in messages.
+    static bool parse(const QByteArray &bytes, const QString &name, Kind kind, FirmwareFile *file, QString *error);
     bool write(const QString &path, QString *error) const;
     QByteArray bytes() const;
 

@@ -37,6 +37,16 @@ QByteArray networkMembershipKey(const QString &networkPassword)
     return key;
 }
 
+QByteArray networkIdentifier(const QByteArray &nmk)
+{
+    QByteArray digest = nmk;
+    for (int round = 0; round < 5; ++round)
+        digest = QCryptographicHash::hash(digest, QCryptographicHash::Sha256);
+    QByteArray nid = digest.left(7);
+    nid[6] = static_cast<char>(static_cast<unsigned char>(nid.at(6)) >> 4);
+    return nid;
+}
+
 QByteArray deviceAccessKey(const QString &devicePassword)
 {
     return pbkdf1Sha256(devicePassword.toUtf8(), salt('\x85'), keyIterations, keyLength);

@@ -12,6 +12,10 @@ QByteArray pbkdf1Sha256(const QByteArray &password, const QByteArray &salt, int 
 // Network membership key of a network password (NPW).
 QByteArray networkMembershipKey(const QString &networkPassword);
 
+// The network identifier (7 bytes) of a network membership key: SHA-256 five times, the last
+// byte's upper half carrying the security level (0).
+QByteArray networkIdentifier(const QByteArray &nmk);
+
 // Device access key of a device password (DPW).
 QByteArray deviceAccessKey(const QString &devicePassword);
 

@@ -6,6 +6,7 @@
 #include "Keys.h"
 #include "PcInterfaces.h"
 #include "StateFile.h"
+#include "ToolkitImages.h"
 #include "ZipWriter.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ const char usage[] = "usage: plcsim COMMAND\n"
                      "  path               the state file's path\n"
                      "  interfaces         the PC interfaces with their numbers\n"
                      "  firmware DIR       write newer firmware for every model of the network into DIR\n"
+                     "  wire IFACE...      answer the Qualcomm Atheros toolkit's messages on veth pairs\n"
                      "Started as l2command, plcinit, ampinit, plcrate, pcapdevs, mac2pw, hpavkey, modpib,\n"
                      "amprate, amprule or plcrule (with or without .exe) it acts as that tool.\n";
 
@@ -190,11 +192,33 @@ bool writeQcaRelease(
             .arg(pibNames.join(QLatin1Char('\n')))
             .toUtf8()));
     const QString digits = QString(firmware).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(3);
-    const QString archive
-        = dir.filePath(adapter.model + QStringLiteral("_FW") + digits + QStringLiteral("_20190115.zip"));
-    if (!writeZipArchive(archive, files, releasePassword, problem))
+    const QString base = dir.filePath(adapter.model + QStringLiteral("_FW") + digits + QStringLiteral("_20190115"));
+    if (!writeZipArchive(base + QStringLiteral(".zip"), files, releasePassword, problem))
         return false;
-    *written << archive;
+    *written << base + QStringLiteral(".zip");
+
+    // The same release as the toolkit's binary images, for its own programs against "plcsim wire":
+    // the firmware and the PIB of the adapter's region, address and access key zeros.
+    ParameterValues pib;
+    pib.mac = QStringLiteral("00:00:00:00:00:00");
+    pib.dak = QByteArray(16, '\0');
+    pib.nmk = networkMembershipKey(factoryNetworkPassword());
+    pib.net = adapter.vendor + QLatin1Char('_') + adapter.model + QStringLiteral("_FW") + firmware
+        + QStringLiteral("_FWDate:") + releaseDate;
+    pib.mfg = ToolkitImages::parameterValues(adapter).mfg;
+    pib.userHfid = factoryUserHfid(adapter.family, adapter.model, adapter.region);
+    const QList<QPair<QString, QByteArray>> images {
+        qMakePair(base + QStringLiteral(".nvm"), ToolkitImages::firmwareImage(nvm, adapter.family)),
+        qMakePair(base + QStringLiteral(".pib"), ToolkitImages::parameterImage(pib, adapter.family)),
+    };
+    for (const auto &image : images) {
+        QSaveFile file(image.first);
+        if (!file.open(QIODevice::WriteOnly) || file.write(image.second) < 0 || !file.commit()) {
+            *problem = QStringLiteral("cannot write %1").arg(image.first);
+            return false;
+        }
+        *written << image.first;
+    }
     return true;
 }
 

@@ -148,6 +148,19 @@ QByteArray Adapter::dak() const
     return deviceAccessKey(dpw);
 }
 
+QByteArray Adapter::networkId() const
+{
+    return networkIdentifier(nmk());
+}
+
+void Adapter::setNetworkMembershipKey(const QByteArray &key)
+{
+    if (key == nmk())
+        return;
+    npw.clear();
+    nmkOverride = key;
+}
+
 void Adapter::setNetworkPassword(const QString &password)
 {
     npw = password;
@@ -310,4 +323,16 @@ int Network::rate(const QString &from, const QString &to) const
     // A link nobody wrote down still has a plausible, stable rate.
     const QByteArray digest = QCryptographicHash::hash((from + to).toLatin1(), QCryptographicHash::Sha256);
     return 60 + static_cast<unsigned char>(digest.at(0)) % 240;
+}
+
+void Network::changeAddress(int index, const QString &mac)
+{
+    const QString old = adapters.at(index).mac;
+    adapters[index].mac = mac;
+    for (Link &link : links) {
+        if (link.from == old)
+            link.from = mac;
+        if (link.to == old)
+            link.to = mac;
+    }
 }

@@ -34,8 +34,12 @@ struct Adapter
     QString manufacturerHfid() const;
     QByteArray nmk() const;
     QByteArray dak() const;
+    // The 7-byte network identifier derived from its key.
+    QByteArray networkId() const;
 
     void setNetworkPassword(const QString &password);
+    // A key that came without a password (set over the wire or from a flashed PIB).
+    void setNetworkMembershipKey(const QByteArray &key);
     void restoreFactorySettings();
 };
 
@@ -76,6 +80,9 @@ public:
     QList<int> wiringReach(const QString &interfaceMac) const;
 
     int rate(const QString &from, const QString &to) const;
+
+    // Gives an adapter a new address; its links follow it.
+    void changeAddress(int index, const QString &mac);
 
     // Set by a command that changed something; only then is the state written back.
     bool changed = false;

@@ -4,7 +4,6 @@
 #include "Formats.h"
 #include "PcInterfaces.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 
 namespace {
@@ -13,7 +12,7 @@ namespace {
 QString identityBlock(const Adapter &adapter)
 {
     const QByteArray nmk = adapter.nmk();
-    const QByteArray nid = QCryptographicHash::hash(nmk, QCryptographicHash::Sha256).left(7);
+    const QByteArray nid = adapter.networkId();
     QString block;
     block += QStringLiteral("PIB 0-0 %1 bytes\n").arg(adapter.family == QLatin1String("qca amp") ? 21384 : 16352);
     block += QStringLiteral("MAC ") + adapter.mac + QLatin1Char('\n');
@@ -213,19 +212,9 @@ ToolOutcome InitCall::flash()
         adapter.region = pib.value(QStringLiteral("region"));
     adapter.userHfid = pib.value(QStringLiteral("userHfid"));
     adapter.factoryUserHfid = adapter.userHfid;
-    if (pibNmk != adapter.nmk()) {
-        adapter.npw.clear();
-        adapter.nmkOverride = pibNmk;
-    }
-    if (newMac != mac) {
-        adapter.mac = newMac;
-        for (Link &link : network.links) {
-            if (link.from == mac)
-                link.from = newMac;
-            if (link.to == mac)
-                link.to = newMac;
-        }
-    }
+    adapter.setNetworkMembershipKey(pibNmk);
+    if (newMac != mac)
+        network.changeAddress(index, newMac);
     network.changed = true;
     text += say(newMac, QStringLiteral("Start firmware")).out;
     text += say(newMac, QStringLiteral("Reset Device")).out;

@@ -6,6 +6,7 @@
 #include "QcaInitTool.h"
 #include "QcaTools.h"
 #include "StateFile.h"
+#include "WireFace.h"
 
 #include <QFileInfo>
 
@@ -120,6 +121,8 @@ QString toolForProgramName(const QString &programPath)
 
 int runSimulatedTool(const QString &tool, const QStringList &arguments)
 {
+    if (tool == QLatin1String("plcsim") && arguments.value(0) == QLatin1String("wire"))
+        return runWire(arguments.mid(1));
     if (tool == QLatin1String("plcsim")) {
         const ToolOutcome outcome = runManagement(arguments);
         print(outcome);

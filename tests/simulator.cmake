@@ -4,3 +4,7 @@ foreach(_test TestSimulatorState TestSimulatorBroadcom TestSimulatorQca)
     target_compile_definitions(${_test} PRIVATE PLCSIM="$<TARGET_FILE:plcsim>")
     add_dependencies(${_test} plcsim)
 endforeach()
+# The wire face against the real Qualcomm Atheros toolkit (Debian's plc-utils), in a network namespace.
+orvane_add_test(TestWireToolkit SOURCES TestWireToolkit.cpp)
+target_compile_definitions(TestWireToolkit PRIVATE PLCSIM="$<TARGET_FILE:plcsim>")
+add_dependencies(TestWireToolkit plcsim)
