@@ -12,7 +12,9 @@
 #include <deque>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -20,27 +22,16 @@ namespace {
 
 int timeoutLimit = -1;
 
-// While one call of a batch is waited for, the others are looked at this often: their output is taken
-// and those past their deadline are stopped.
-constexpr int batchLookIntervalMs = 50;
-// A killed child is gone at once; this only bounds the wait for the system to say so.
-constexpr int stoppedChildWaitMs = 5000;
-
-#ifdef Q_OS_UNIX
-// Leads a process group of its own from before it runs the tool.
-class GroupLeaderProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
-};
-#else
-using GroupLeaderProcess = QProcess;
-#endif
-
 int effectiveTimeout(int timeoutMs)
 {
     return timeoutLimit < 0 ? timeoutMs : std::min(timeoutMs, timeoutLimit);
 }
+
+// While one call of a batch is waited for, the others are looked at this often: their output is taken
+// and those past their deadline are killed.
+constexpr int batchLookIntervalMs = 50;
+// A killed child is gone at once; this only bounds the wait for the system to say so.
+constexpr int stoppedChildWaitMs = 5000;
 
 QString quoted(const QString &text)
 {
@@ -48,6 +39,83 @@ QString quoted(const QString &text)
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+
+// Lets the tools of a batch run only once every one of them is started: a tool that loads while the
+// program is still starting the others slows those starts, and with them the batch.
+class StartGate
+{
+public:
+    StartGate()
+    {
+        if (::pipe(m_pipe) != 0) {
+            m_pipe[0] = m_pipe[1] = -1;
+            return;
+        }
+        // The tools themselves never see it.
+        for (const int end : m_pipe)
+            ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    ~StartGate() { open(); }
+    StartGate(const StartGate &) = delete;
+    StartGate &operator=(const StartGate &) = delete;
+
+    void open()
+    {
+        for (int &end : m_pipe) {
+            if (end >= 0)
+                ::close(end);
+            end = -1;
+        }
+    }
+
+    // In a child, before it runs its tool: returns when the gate opens (the last writer closes the pipe),
+    // or at once when there is no gate.
+    void waitInChild() const
+    {
+        if (m_pipe[0] < 0)
+            return;
+        ::close(m_pipe[1]);
+        char byte;
+        while (::read(m_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    int m_pipe[2] = { -1, -1 };
+};
+
+// Leads a process group of its own from before it runs the tool.
+class GroupLeaderProcess : public QProcess
+{
+public:
+    const StartGate *gate = nullptr;
+
+protected:
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        if (gate)
+            gate->waitInChild();
+    }
+};
+
+#else
+
+class StartGate
+{
+public:
+    void open() { }
+};
+
+class GroupLeaderProcess : public QProcess
+{
+public:
+    const StartGate *gate = nullptr;
+};
+
+#endif
 
 QString resolveToolProgram(const QString &program)
 {
@@ -87,8 +155,8 @@ bool ToolProcess::isRunning() const
     return m_process && !m_skipped && m_process->state() != QProcess::NotRunning;
 }
 
-// Kills the tool's whole group, so that nothing it started lives on, and waits for the tool to be gone.
-void ToolProcess::stop()
+// Kills the tool's whole group, so that nothing it started lives on.
+void ToolProcess::kill()
 {
     m_stopped = true;
 #ifdef Q_OS_UNIX
@@ -99,6 +167,11 @@ void ToolProcess::stop()
 #else
     m_process->kill();
 #endif
+}
+
+void ToolProcess::stop()
+{
+    kill();
     m_process->waitForFinished(stoppedChildWaitMs);
 }
 
@@ -110,7 +183,7 @@ void ToolProcess::keepOutput()
     m_droppedBytes += bytes.size() - kept;
 }
 
-void ToolProcess::start(const ToolCall &call)
+void ToolProcess::start(const ToolCall &call, const StartGate *gate)
 {
     if (isRunning())
         stop();
@@ -135,9 +208,10 @@ void ToolProcess::start(const ToolCall &call)
     m_process->setProgram(program);
     m_process->setArguments(call.arguments);
     m_process->setWorkingDirectory(call.workingDirectory);
+    m_process->gate = gate;
 
     qDebug().noquote() << emittingLine(program, call.arguments, call.hiddenArguments, secretsOf(call));
-    m_deadline = QDeadlineTimer(effectiveTimeout(call.timeoutMs), Qt::PreciseTimer);
+    startClock();
     m_process->start(QIODevice::ReadOnly);
 #ifdef Q_OS_UNIX
     // Also from this side, so that the group exists before anyone may signal it; refused harmlessly
@@ -145,6 +219,11 @@ void ToolProcess::start(const ToolCall &call)
     if (m_process->processId() > 0)
         ::setpgid(static_cast<pid_t>(m_process->processId()), static_cast<pid_t>(m_process->processId()));
 #endif
+}
+
+void ToolProcess::startClock()
+{
+    m_deadline = QDeadlineTimer(effectiveTimeout(m_call.timeoutMs), Qt::PreciseTimer);
 }
 
 void ToolProcess::waitUntil(QDeadlineTimer until)
@@ -158,8 +237,8 @@ void ToolProcess::keepUp()
     if (!isRunning())
         return;
     m_process->waitForReadyRead(0);
-    if (isRunning() && m_deadline.hasExpired())
-        stop();
+    if (isRunning() && m_deadline.hasExpired() && !m_stopped)
+        kill();
 }
 
 ToolResult ToolProcess::finish()
@@ -231,8 +310,15 @@ ToolResult runTool(const ToolCall &call)
 QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
 {
     std::deque<ToolProcess> processes(static_cast<size_t>(calls.size()));
-    for (int i = 0; i < calls.size(); ++i)
-        processes[static_cast<size_t>(i)].start(calls.at(i));
+    {
+        StartGate gate;
+        for (int i = 0; i < calls.size(); ++i)
+            processes[static_cast<size_t>(i)].start(calls.at(i), &gate);
+        gate.open();
+        // Every tool of the batch starts now.
+        for (ToolProcess &process : processes)
+            process.startClock();
+    }
     QList<ToolResult> results;
     for (auto current = processes.begin(); current != processes.end(); ++current) {
         const auto later = std::next(current);

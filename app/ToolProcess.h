@@ -8,6 +8,8 @@
 #include <memory>
 
 class QProcess;
+class GroupLeaderProcess;
+class StartGate;
 
 // The path a call starts: a bare file name is a staged tool, anything else is used unchanged. Empty
 // when the call names a staged tool but nothing could be staged.
@@ -37,8 +39,11 @@ public:
     ToolProcess(const ToolProcess &) = delete;
     ToolProcess &operator=(const ToolProcess &) = delete;
 
-    // Logs the call and starts the child without waiting; the call's time-out counts from here.
-    void start(const ToolCall &call);
+    // Logs the call and starts the child without waiting; the call's time-out counts from here. Held
+    // by a gate, the child waits there before it runs the tool, and the time-out counts from
+    // startClock(), called once the gate is open.
+    void start(const ToolCall &call, const StartGate *gate = nullptr);
+    void startClock();
     // Waits until the child ends or the call's deadline passes, stops it if it is still running, logs
     // its output (scrubbed) and returns what it printed.
     ToolResult finish();
@@ -49,7 +54,8 @@ public:
     QDeadlineTimer deadline() const { return m_deadline; }
     // Waits until the child ends or `until` passes, whichever comes first; never past the deadline.
     void waitUntil(QDeadlineTimer until);
-    // Takes what the child has printed meanwhile without waiting, and stops it once past its deadline.
+    // Takes what the child has printed meanwhile without waiting, and kills it once past its deadline
+    // (finish() then only has to collect it).
     void keepUp();
 
     // Tests shorten every wait with this; the program never does.
@@ -57,10 +63,11 @@ public:
 
 private:
     void keepOutput();
+    void kill();
     void stop();
     void logOutcome(const ToolResult &result) const;
 
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<GroupLeaderProcess> m_process;
     ToolCall m_call;
     QDeadlineTimer m_deadline;
     QByteArray m_output;

@@ -57,6 +57,7 @@ private slots:
     void timeOutStopsWhatTheToolStarted();
     void hungBatchEndsWithinItsLongestTimeOut();
     void hungCallIsStoppedAtItsOwnDeadline();
+    void talkativeCallBehindAHungOneIsReadMeanwhile();
     void outputBeyondTheLimitIsDropped();
     void groupSignalLetsTheStepFinish();
     void missingProgramGivesEmptyOutput();
@@ -284,6 +285,16 @@ void TestToolRunner::hungCallIsStoppedAtItsOwnDeadline()
     QCOMPARE(results.at(2).output, QStringLiteral("x"));
     QVERIFY2(goneAfterMs >= 300 && goneAfterMs < 1500, qPrintable(QString::number(goneAfterMs)));
 #endif
+}
+
+// Its output is taken while the call before it is waited for: on a full pipe it would wait until its
+// deadline and be stopped half-way.
+void TestToolRunner::talkativeCallBehindAHungOneIsReadMeanwhile()
+{
+    const QList<ToolResult> results = runToolsTogether({ child({ "hang" }, 2500), child({ "flood", "1" }, 1500) });
+    QCOMPARE(int(results.at(0).status), int(ToolStatus::TimedOut));
+    QCOMPARE(int(results.at(1).status), int(ToolStatus::Finished));
+    QCOMPARE(results.at(1).output.size(), 1024 * 1024);
 }
 
 // The child is read to its end, so it ends by itself; the caller gets the first 4 MiB.
