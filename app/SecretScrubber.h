@@ -13,11 +13,12 @@ extern const QString scrubbedMark;
 // "DAK " at its start (the parameter dumps of the Qualcomm Atheros programs).
 bool isKeyLine(const QString &line);
 
-// `text` with every occurrence of each of `secrets` replaced by scrubbedMark. A secret is found also where a line break (LF, CR or CRLF) cuts it in two, as when a
-// tool wraps a long line; the break stays and the lines join nowhere. A secret shorter than four
-// characters is replaced only where it stands as a word of its own (no letter or digit either side):
-// replacing every "a" would shred the text, and a secret that short is no secret from a guess anyway.
-// Empty secrets are ignored; when one secret holds another, the longer one is replaced first.
+// `text` with every occurrence of each of `secrets` replaced by scrubbedMark ("***"). A secret is
+// found also where line breaks (LF, CR or CRLF) cut it, as when a tool wraps a long line; the breaks
+// stay after the mark, so the text keeps its lines. A secret shorter than four characters is replaced
+// only where it stands as a word of its own (no letter or digit on either side): replacing every "a"
+// would shred the text, and a secret that short falls to a guess anyway. Empty secrets are ignored;
+// when one secret holds another, the longer one is replaced first.
 QString replaceSecrets(const QString &text, const QStringList &secrets);
 
 // What of a tool's output may be shown: `secrets` replaced, then every key line left out.

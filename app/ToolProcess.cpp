@@ -78,8 +78,7 @@ public:
             return;
         ::close(m_pipe[1]);
         char byte;
-        while (::read(m_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (::read(m_pipe[0], &byte, 1) < 0 && errno == EINTR) { }
     }
 
 private:
@@ -213,6 +212,7 @@ void ToolProcess::start(const ToolCall &call, const StartGate *gate)
     qDebug().noquote() << emittingLine(program, call.arguments, call.hiddenArguments, secretsOf(call));
     startClock();
     m_process->start(QIODevice::ReadOnly);
+    m_process->gate = nullptr; // only the child, forked by now, waits at it
 #ifdef Q_OS_UNIX
     // Also from this side, so that the group exists before anyone may signal it; refused harmlessly
     // once the child runs the tool.
@@ -327,7 +327,8 @@ QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
             QDeadlineTimer until = current->deadline();
             for (auto other = later; other != processes.end(); ++other) {
                 if (other->isRunning())
-                    until = std::min({ until, other->deadline(), QDeadlineTimer(batchLookIntervalMs, Qt::PreciseTimer) });
+                    until
+                        = std::min({ until, other->deadline(), QDeadlineTimer(batchLookIntervalMs, Qt::PreciseTimer) });
             }
             current->waitUntil(until);
             for (auto other = later; other != processes.end(); ++other)

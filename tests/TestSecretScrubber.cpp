@@ -33,26 +33,24 @@ void TestSecretScrubber::scrub_data()
     QTest::newRow("other letter case stays") << "npw-8ht2qlx9" << npw << "npw-8ht2qlx9";
     QTest::newRow("several secrets") << "Error: DPW-77AB rejected for Npw-8hT2qLx9"
                                      << QStringList { "Npw-8hT2qLx9", "DPW-77AB" } << "Error: *** rejected for ***";
-    QTest::newRow("the longer secret first")
-        << "abcdefgh abcd" << QStringList { "abcd", "abcdefgh" } << "*** ***";
+    QTest::newRow("the longer secret first") << "abcdefgh abcd" << QStringList { "abcd", "abcdefgh" } << "*** ***";
     QTest::newRow("regular expression characters") << "a.b*(c) axb*(c)" << QStringList { "a.b*(c)" } << "*** axb*(c)";
     // One character anywhere would shred the text: alone it goes, inside a word it stays.
     QTest::newRow("one character") << "password x accepted, index 7x\r\nx" << QStringList { "x" }
                                    << "password *** accepted, index 7x\r\n***";
-    QTest::newRow("three characters split")
-        << "key A\r\nb9 set" << QStringList { "Ab9" } << "key ***\r\n set";
+    QTest::newRow("three characters split") << "key A\r\nb9 set" << QStringList { "Ab9" } << "key ***\r\n set";
     // The tool's own word cannot be told from the secret: both go.
     QTest::newRow("also a plain word") << "set_npw simple simple set_key" << QStringList { "simple" }
                                        << "set_npw *** *** set_key";
     QTest::newRow("empty secret") << "nothing to hide" << QStringList { "" } << "nothing to hide";
     QTest::newRow("no secrets") << "nothing to hide" << QStringList() << "nothing to hide";
-    QTest::newRow("Broadcom key line") << "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n" << QStringList()
-                                       << "set_npw() Done.\n";
+    QTest::newRow("Broadcom key line") << "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n"
+                                       << QStringList() << "set_npw() Done.\n";
     QTest::newRow("parameter dump key lines")
-        << "MAC 0A:50:4C:00:20:03\r\n  DAK 11:22:33\r\n  NMK 44:55:66\r\nUSR Living room\r\n" << QStringList()
-        << "MAC 0A:50:4C:00:20:03\r\nUSR Living room\r\n";
-    QTest::newRow("key words elsewhere stay") << "NMKs are derived; no DAK yet" << QStringList()
-                                              << "NMKs are derived; no DAK yet";
+        << "MAC 0A:50:4C:00:20:03\r\n  DAK 11:22:33\r\n  NMK 44:55:66\r\nUSR Living room\r\n"
+        << QStringList() << "MAC 0A:50:4C:00:20:03\r\nUSR Living room\r\n";
+    QTest::newRow("key words elsewhere stay")
+        << "NMKs are derived; no DAK yet" << QStringList() << "NMKs are derived; no DAK yet";
     QTest::newRow("key line without an end") << "ok\nNMK: 50:D3" << QStringList() << "ok\n";
 }
 
@@ -69,9 +67,12 @@ void TestSecretScrubber::toolWordsScrubEverySecretOfTheCall_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("words");
     QTest::newRow("hidden arguments, the call's and the operation's secrets")
-        << "l2command.exe" << "Error: NPW-SECRET DPW-SECRET DAK-SECRET ARCHIVE-SECRET 2 simple\nNMK: 11:22\n"
+        << "l2command.exe"
+        << "Error: NPW-SECRET DPW-SECRET DAK-SECRET ARCHIVE-SECRET 2 simple\nNMK: 11:22\n"
         << "Error: *** *** *** *** 2 simple\n";
-    QTest::newRow("a tool that prints a secret") << "mac2pw.exe" << " PRINTED-SECRET\n" << " ***\n";
+    QTest::newRow("a tool that prints a secret") << "mac2pw.exe"
+                                                 << " PRINTED-SECRET\n"
+                                                 << " ***\n";
 }
 
 void TestSecretScrubber::toolWordsScrubEverySecretOfTheCall()

@@ -195,7 +195,8 @@ void TestToolRunner::logLeavesOutSecrets()
     QCOMPARE(log.lines(),
         (QStringList { emitting + "(\"args\", \"-i\", \"2\", \"simple\")", "-i\n2\n***\nsimple\n***",
             emitting + "(\"print\", \"set_npw() NMK: 50:D3\nchecked ***\nset_npw() Done.\n\")",
-            "checked ***\nset_npw() Done.", "Emitting \"" + devicePasswordTool + "\" (\"print\", \"SECRET-PRINTED\")" }));
+            "checked ***\nset_npw() Done.",
+            "Emitting \"" + devicePasswordTool + "\" (\"print\", \"SECRET-PRINTED\")" }));
     QCOMPARE(emittingLine("/t/x.exe", { "-i", "2" }, {}), QStringLiteral("Emitting \"/t/x.exe\" (\"-i\", \"2\")"));
 }
 
@@ -307,8 +308,7 @@ void TestToolRunner::outputBeyondTheLimitIsDropped()
     QVERIFY(result.output.endsWith(QString(63, 'x') + '\n'));
     QCOMPARE(result.droppedBytes, 2 * 1024 * 1024);
     QCOMPARE(log.lines().last(),
-        QStringLiteral(
-            "%1 printed 2097152 bytes more than the 4194304 bytes kept; they were dropped")
+        QStringLiteral("%1 printed 2097152 bytes more than the 4194304 bytes kept; they were dropped")
             .arg(QFileInfo(TOOL_CHILD).fileName()));
 
     const ToolResult small = runTool(child({ "flood", "1" }));

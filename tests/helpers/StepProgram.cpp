@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
         const QStringList arguments = application.arguments();
         QTimer::singleShot(0, &application, [&arguments] {
             KeepPainting keepPainting;
-            const ToolCall step = toolCall(arguments.value(1),
-                { QStringLiteral("step"), arguments.value(2), arguments.value(3) }, 30000);
+            const ToolCall step = toolCall(
+                arguments.value(1), { QStringLiteral("step"), arguments.value(2), arguments.value(3) }, 30000);
             const ToolResult result = runTool(step);
             qDebug().noquote() << QStringLiteral("Step %1: %2").arg(statusName(result.status), result.output);
         });
