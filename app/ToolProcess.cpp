@@ -263,16 +263,16 @@ ToolResult ToolProcess::finish()
         result.status = ToolStatus::Finished;
         result.exitCode = m_process->exitCode();
     }
-    logOutcome(result);
+    logToolOutcome(m_call, result);
     return result;
 }
 
 // What the tool printed goes to the log only through the scrubber; a secret printed alone not at all.
-void ToolProcess::logOutcome(const ToolResult &result) const
+void logToolOutcome(const ToolCall &call, const ToolResult &result)
 {
-    const QString name = QFileInfo(m_call.program).fileName();
-    if (!printsSecret(m_call)) {
-        QString shown = shownOutput(m_call, result);
+    const QString name = QFileInfo(call.program).fileName();
+    if (!printsSecret(call)) {
+        QString shown = shownOutput(call, result);
         while (shown.endsWith(QLatin1Char('\n')) || shown.endsWith(QLatin1Char('\r')))
             shown.chop(1);
         if (!shown.isEmpty())
@@ -287,7 +287,7 @@ void ToolProcess::logOutcome(const ToolResult &result) const
     if (result.status == ToolStatus::TimedOut)
         qDebug().noquote() << QStringLiteral("%1 did not end within %2 ms and was stopped")
                                   .arg(name)
-                                  .arg(effectiveTimeout(m_call.timeoutMs));
+                                  .arg(effectiveTimeout(call.timeoutMs));
 }
 
 ToolResult ToolProcess::run(const ToolCall &call)

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QProcess;
 class GroupLeaderProcess;
 class StartGate;
 
@@ -22,6 +21,11 @@ QString emittingLine(const QString &programPath, const QStringList &arguments, c
 
 // Tool output as text: UTF-8, cut at the first NUL byte.
 QString decodeToolOutput(const QByteArray &bytes);
+
+// What the log says of a call once it is over: its output, scrubbed (nothing of a tool that prints
+// a secret), how much output was dropped, and whether the call was stopped at its time-out. Every
+// runner writes it after the call's Emitting line.
+void logToolOutcome(const ToolCall &call, const ToolResult &result);
 
 // The most of its standard output that a call keeps; the rest is read and dropped, so that the tool
 // never waits on a full pipe. Nothing the program reads comes near it.
@@ -65,7 +69,6 @@ private:
     void keepOutput();
     void kill();
     void stop();
-    void logOutcome(const ToolResult &result) const;
 
     std::unique_ptr<GroupLeaderProcess> m_process;
     ToolCall m_call;
@@ -79,7 +82,8 @@ private:
 // One call, waited for.
 ToolResult runTool(const ToolCall &call);
 
-// Starts every call at once, then collects each in order, waiting for each until its own deadline: a
-// batch ends within its longest time-out. A call past its deadline is stopped then, even while an
-// earlier one is still being waited for. Results in the order of the calls.
+// Starts every call at once (the tools run from the moment the last one is started), then collects
+// each in order, waiting for each until its own deadline: a batch ends within its longest time-out. A
+// call past its deadline is stopped then, even while an earlier one is still being waited for.
+// Results in the order of the calls.
 QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls);
