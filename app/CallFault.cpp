@@ -53,10 +53,7 @@ QString callFaultLine(const ToolCall &call, CallFault fault)
     return QString();
 }
 
-namespace {
-
-// What the call printed, then the line of its fault, or that it did not finish.
-QString wordsOf(const ToolCall &call, const ToolResult &result)
+QString callReport(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
 {
     const CallFault fault = callFault(result);
     if (fault == CallFault::NotStarted)
@@ -64,30 +61,12 @@ QString wordsOf(const ToolCall &call, const ToolResult &result)
     QString line = callFaultLine(call, fault);
     if (line.isEmpty() && result.status == ToolStatus::TimedOut)
         line = tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+    QString words = shownOutput(call, result, extraSecrets);
     if (line.isEmpty())
-        return result.output;
-    QString words = result.output;
+        return words;
     if (!words.isEmpty() && !words.endsWith(QLatin1Char('\n')))
         words += QLatin1Char('\n');
     return words + line;
-}
-
-// A tool may echo what it was given; its secrets never reach a report.
-QString withoutHiddenArguments(const ToolCall &call, QString text)
-{
-    for (int position : call.hiddenArguments) {
-        const QString secret = call.arguments.value(position);
-        if (!secret.isEmpty())
-            text.replace(secret, QStringLiteral("***"));
-    }
-    return text;
-}
-
-} // namespace
-
-QString callReport(const ToolCall &call, const ToolResult &result)
-{
-    return withoutHiddenArguments(call, wordsOf(call, result));
 }
 
 bool callSucceeded(const ToolResult &result, const OutputTest &outputTest)

@@ -20,10 +20,10 @@ CallFault callFault(const ToolResult &result);
 // "l2command.exe did not answer within 30 s."; empty for None.
 QString callFaultLine(const ToolCall &call, CallFault fault);
 
-// What a report shows of a call: what it printed, then the line of its fault, or for a call stopped at
-// its time-out after printing, that it did not finish. The call's hidden arguments, should the tool
-// echo them, are replaced by "***".
-QString callReport(const ToolCall &call, const ToolResult &result);
+// What a report shows of a call: what it printed (scrubbed of the call's secrets, of `extraSecrets` and
+// of key lines, see shownOutput), then the line of its fault, or for a call stopped at its time-out
+// after printing, that it did not finish.
+QString callReport(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets = {});
 
 // A success test of an operation: the call has no fault and its output passes `outputTest`.
 using OutputTest = std::function<bool(const QString &output)>;

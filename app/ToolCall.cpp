@@ -1,5 +1,7 @@
 #include "app/ToolCall.h"
 
+#include "app/SecretScrubber.h"
+
 #include <QFileInfo>
 
 ToolCall toolCall(
@@ -22,9 +24,26 @@ ToolResult finishedResult(const QString &output, int exitCode)
     return result;
 }
 
-QString toolWords(const ToolCall &call, const ToolResult &result)
+QStringList secretsOf(const ToolCall &call)
 {
-    return result.started() ? result.output : notStartedLine(call);
+    QStringList secrets;
+    for (const int position : call.hiddenArguments)
+        secrets << call.arguments.value(position);
+    return secrets + call.secrets;
+}
+
+bool printsSecret(const ToolCall &call)
+{
+    const QString name = QFileInfo(call.program).fileName();
+    return name == QLatin1String("mac2pw.exe") || name == QLatin1String("hpavkey.exe");
+}
+
+QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
+{
+    QStringList secrets = secretsOf(call) + extraSecrets;
+    if (printsSecret(call))
+        secrets << result.output.trimmed();
+    return scrubSecrets(result.output, secrets);
 }
 
 QString notStartedLine(const ToolCall &call)

@@ -14,12 +14,15 @@ struct ToolCall
     QString workingDirectory; // empty: the program's current directory
     QList<int> hiddenArguments; // positions of secrets, left out of the log
     bool readsErrorOutput = false; // standard error joins standard output (the extractor's reasons)
+    // Further secrets the operation holds (a key, a password it did not pass to this tool): never given
+    // to the tool, only taken out of what its output shows.
+    QStringList secrets;
 
     bool operator==(const ToolCall &other) const
     {
         return program == other.program && arguments == other.arguments && timeoutMs == other.timeoutMs
             && workingDirectory == other.workingDirectory && hiddenArguments == other.hiddenArguments
-            && readsErrorOutput == other.readsErrorOutput;
+            && readsErrorOutput == other.readsErrorOutput && secrets == other.secrets;
     }
     bool operator!=(const ToolCall &other) const { return !(*this == other); }
 };
@@ -35,9 +38,10 @@ enum class ToolStatus {
 
 struct ToolResult
 {
-    QString output; // standard output as UTF-8 text, cut at the first NUL
+    QString output; // standard output as UTF-8 text, cut at the first NUL; raw, for reading only
     int exitCode = -1; // -1 unless the tool finished
     ToolStatus status = ToolStatus::NotStarted;
+    qint64 droppedBytes = 0; // output beyond what a call keeps, read and thrown away
 
     bool started() const { return status != ToolStatus::NotStarted; }
 };
@@ -53,5 +57,15 @@ ToolResult finishedResult(const QString &output, int exitCode = 0);
 // The one line an operation shows when its tool did not start: "plcinit.exe could not be started."
 QString notStartedLine(const ToolCall &call);
 
-// What a call has to say to the user: its output, or that line when it did not start.
-QString toolWords(const ToolCall &call, const ToolResult &result);
+// Every secret of a call: the values of its hidden arguments and its further secrets.
+QStringList secretsOf(const ToolCall &call);
+
+// Tools whose whole output is a secret (mac2pw prints a device password, hpavkey a key): the log never
+// shows it.
+bool printsSecret(const ToolCall &call);
+
+// What a call's output may show, in the log or to the user: scrubbed of the call's secrets, of
+// `extraSecrets` and of key lines (see scrubSecrets). The output of a tool that prints a secret is
+// itself one.
+QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets = {});
+

@@ -117,10 +117,9 @@ KeepPainting::~KeepPainting()
 // once until the main loop has returned. A tool or pause cut short that way would kill a flash half-way
 // and skip the reset after it; whatever time is left is waited out blocking instead, so a quit takes
 // effect only after the upgrade.
-void waitForTool(QProcess &process, int timeoutMs)
+void waitForTool(QProcess &process, QDeadlineTimer deadline)
 {
-    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    if (keepsPainting() && process.state() != QProcess::NotRunning) {
+    if (keepsPainting() && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         QEventLoop loop;
         QObject::connect(
             &process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
@@ -129,7 +128,7 @@ void waitForTool(QProcess &process, int timeoutMs)
                 loop.quit();
         });
         // A coarse timer may end the loop early, leaving the rest of the wait to block painting.
-        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>(deadline.remainingTime()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         runDroppingInput(loop);
     }
     if (process.state() != QProcess::NotRunning && !deadline.hasExpired())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDeadlineTimer>
+
 #include <functional>
 
 class QObject;
@@ -27,9 +29,9 @@ private:
     CloseRequest m_onCloseRequest;
 };
 
-// The tool runner's wait for a started child: until it ends or `timeoutMs` have passed, even when the
+// The tool runner's wait for a started child: until it ends or `deadline` has passed, even when the
 // program is asked to quit meanwhile.
-void waitForTool(QProcess &process, int timeoutMs);
+void waitForTool(QProcess &process, QDeadlineTimer deadline);
 
 // A fixed wait, such as the time an adapter needs to restart; a quit does not shorten it either.
 void pauseFor(int ms);

@@ -85,7 +85,6 @@ void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, 
     const QList<ToolResult> results = runner.runTogether(calls);
     for (int i = 0; i < results.size(); ++i) {
         const QString &report = results.at(i).output;
-        qDebug().noquote() << report;
         if (!hasBroadcomAdapter(report))
             continue;
         interfaces[i].linked = true;
@@ -110,7 +109,6 @@ void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
     const QString report
         = runner.run(scanCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
-    qDebug().noquote() << report;
     applyLinkRateLines(devices, report);
 }
 
@@ -119,6 +117,5 @@ void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &inter
     const QString address = pickLinkedInterface(interfaces).address;
     const QString report
         = runner.run(scanCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
-    qDebug().noquote() << report;
     applyPeerStatistics(devices, report);
 }

@@ -51,7 +51,6 @@ ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostIn
     const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
                                    : qcaFactoryResetCall(linked.pcapIndex, device);
     const ToolResult result = runner.run(call);
-    qDebug().noquote() << result.output;
     ResetOutcome outcome;
     outcome.succeeded = broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result);
     if (!outcome.succeeded)

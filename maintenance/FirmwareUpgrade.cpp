@@ -211,9 +211,10 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
     }
 
     step(stepText("Writing firmware…"));
-    const ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak.value, nvmPath, pibPath);
+    ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak.value, nvmPath, pibPath);
+    // Whatever it echoes, the report and the log show none of the upgrade's secrets.
+    flash.secrets = QStringList { devicePassword.value, networkKey, job.archivePassword };
     const ToolResult result = runner.run(flash);
-    qDebug().noquote() << result.output;
     FirmwareOutcome outcome;
     if (qcaFlashSucceeded(result)) {
         outcome.kind = FirmwareOutcome::Written;
@@ -238,7 +239,6 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
 {
     const ToolCall call = networkHfidCall(interfaceAddress);
     const ToolResult result = runner.run(call);
-    qDebug().noquote() << result.output;
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
         return { QString(), callFaultLine(call, fault) };
@@ -257,7 +257,6 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     const QString interfaceAddress = job.linked.address;
     const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
     const ToolResult identification = runner.run(read);
-    qDebug().noquote() << identification.output;
     if (identification.status == ToolStatus::Finished)
         outcome.newHfid = reportedHfid(identification.output);
     if (!job.keepConfiguration)
@@ -273,7 +272,6 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     step(stepText("Restoring the identification…"));
     const ToolCall restore = setUserHfidCall(interfaceAddress, *outcome.newHfid, job.device.address);
     const ToolResult restored = runner.run(restore);
-    qDebug().noquote() << restored.output;
     if (!callSucceeded(restored, [](const QString &output) { return !output.contains(QLatin1String("Error")); }))
         outcome.identificationNotRestored = callReport(restore, restored).trimmed();
 }
@@ -332,9 +330,9 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     }
 
     step(stepText("Writing firmware…"));
-    const ToolCall write = upgradeImageCall(interfaceAddress, imagePath, deviceAddress);
+    ToolCall write = upgradeImageCall(interfaceAddress, imagePath, deviceAddress);
+    write.secrets = QStringList { job.archivePassword };
     const ToolResult written = runner.run(write);
-    qDebug().noquote() << written.output;
     FirmwareOutcome outcome;
     if (!brcmImageWritten(written)) {
         outcome.report = errorReport(callReport(write, written));

@@ -1,5 +1,6 @@
 #include "qos/PriorityOperation.h"
 
+#include "app/CallFault.h"
 #include "app/OperationTexts.h"
 #include "app/ToolRunner.h"
 
@@ -48,8 +49,7 @@ PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfac
         outcome.message = errorReport(notStartedLine(call) + QLatin1Char('\n'));
         return outcome;
     }
-    qDebug().noquote() << result.output;
     outcome.succeeded = isPriorityWriteDone(result.output);
-    outcome.message = outcome.succeeded ? successText() : errorReport(result.output);
+    outcome.message = outcome.succeeded ? successText() : errorReport(callReport(call, result));
     return outcome;
 }

@@ -6,7 +6,6 @@
 #include "security/KeyCalls.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMap>
 
 #include <memory>
@@ -25,13 +24,12 @@ using Unkeyed = QMap<int, UnkeyedDevice>;
 // Why a key call that ran did not key its adapter, or nothing when it did.
 QString keyCallFailure(const Device &device, const ToolCall &call, const ToolResult &result)
 {
-    qDebug().noquote() << withoutKeyLines(result.output);
     if (keyCallSucceeded(device, result))
         return QString();
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
         return callFaultLine(call, fault);
-    const QString words = withoutKeyLines(callReport(call, result)).simplified();
+    const QString words = callReport(call, result).simplified();
     if (words.isEmpty())
         return tr("%1 printed nothing.").arg(call.program);
     return tr("refused: %1").arg(words);

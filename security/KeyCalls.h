@@ -43,8 +43,6 @@ KeyCallPlan planKeyCall(
 // The success test of the device's family, which a call with a fault never passes.
 bool keyCallSucceeded(const Device &device, const ToolResult &result);
 
-// The tool's words for the log or a report: every line that carries the new key ("NMK:") left out.
-QString withoutKeyLines(const QString &output);
 
 // set_npw worked only when it said so and named no error.
 bool broadcomKeySucceeded(const QString &output);

@@ -6,7 +6,6 @@
 #include "security/KeyCalls.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace {
 
@@ -25,9 +24,7 @@ KeyChangeOutcome changeNetworkKey(
         return failure(QCoreApplication::translate("KeyChange", "The device password could not be derived: %1")
                            .arg(plan.failure));
     const ToolResult result = runner.run(plan.call);
-    // The tool's words go to the log and the report without the lines that carry the new key.
-    qDebug().noquote() << withoutKeyLines(result.output);
     if (keyCallSucceeded(device, result))
         return { true, successText() };
-    return failure(withoutKeyLines(callReport(plan.call, result)));
+    return failure(callReport(plan.call, result));
 }

@@ -3,15 +3,12 @@
 #include "app/ToolRunner.h"
 #include "security/KeyCalls.h"
 
-#include <QDebug>
-
 QString simpleConnect(ToolRunner &runner, const QString &interfaceAddress, const QString &deviceAddress)
 {
     const ToolCall newKey = newPairingKeyCall(interfaceAddress, deviceAddress);
     const ToolResult keyResult = runner.run(newKey);
     if (!keyResult.started())
         return notStartedLine(newKey);
-    qDebug().noquote() << withoutKeyLines(keyResult.output);
 
     const ToolCall start = startPairingCall(interfaceAddress, deviceAddress);
     QString words;
@@ -20,8 +17,7 @@ QString simpleConnect(ToolRunner &runner, const QString &interfaceAddress, const
         // Without the tool, further attempts would only say the same.
         if (!result.started())
             return notStartedLine(start);
-        words = withoutKeyLines(result.output);
-        qDebug().noquote() << words;
+        words = shownOutput(start, result);
         if (pairingStarted(result.output))
             break;
     }

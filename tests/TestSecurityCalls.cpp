@@ -1,3 +1,4 @@
+#include "app/SecretScrubber.h"
 #include "security/KeyCalls.h"
 #include "security/NetworkPassword.h"
 
@@ -139,7 +140,7 @@ void TestSecurityCalls::keyLinesLeftOut_data()
 void TestSecurityCalls::keyLinesLeftOut()
 {
     QFETCH(QString, output);
-    QTEST(withoutKeyLines(output), "kept");
+    QTEST(scrubSecrets(output, {}), "kept");
 }
 
 void TestSecurityCalls::passwordShape()

@@ -7,10 +7,37 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
 #endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Gone, or dead and only waiting to be reaped by whoever adopted it.
+bool processGone(qint64 pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return errno == ESRCH;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+#endif
+
+qint64 pidAfter(const QString &word, const QString &output)
+{
+    const QStringList words = output.split(QRegularExpression("\\s+"));
+    return words.value(words.indexOf(word) + 1).toLongLong();
+}
+
+} // namespace
 
 // The children are real programs (tests/helpers/ToolChild.cpp), started by their explicit path.
 class TestToolRunner : public QObject
@@ -25,8 +52,14 @@ private slots:
     void standardInputIsClosed();
     void nothingStagedMeansNotStarted();
     void argumentsArriveOneEach();
-    void logLineLeavesOutHiddenArguments();
+    void logLeavesOutSecrets();
     void timeOutReturnsOutputAndLeavesNoChild();
+    void timeOutStopsWhatTheToolStarted();
+    void hungBatchEndsWithinItsLongestTimeOut();
+    void hungCallIsStoppedAtItsOwnDeadline();
+    void talkativeCallBehindAHungOneIsReadMeanwhile();
+    void outputBeyondTheLimitIsDropped();
+    void groupSignalLetsTheStepFinish();
     void missingProgramGivesEmptyOutput();
     void workingDirectory();
     void togetherRunsConcurrentlyAndKeepsOrder();
@@ -138,17 +171,32 @@ void TestToolRunner::argumentsArriveOneEach()
     QCOMPARE(result.output, arguments.join('\n') + '\n');
 }
 
-void TestToolRunner::logLineLeavesOutHiddenArguments()
+// Tools echo their arguments and print keys: the log shows neither.
+void TestToolRunner::logLeavesOutSecrets()
 {
     LogCapture log;
     ToolCall call = child({ "args", "-i", "2", "SECRET-NPW", "simple", "SECRET-DPW" });
     call.hiddenArguments = { 3, 5 };
     const ToolResult result = runTool(call);
+    QVERIFY(result.output.contains("SECRET-NPW")); // the child still gets it, and the caller reads it
 
-    QVERIFY(result.output.contains("SECRET-NPW")); // the child still gets it
+    ToolCall keys = child({ "print", "set_npw() NMK: 50:D3\nchecked SECRET-DAK\nset_npw() Done.\n" });
+    keys.secrets = QStringList { "SECRET-DAK" };
+    runTool(keys);
+
+    // A tool whose output is a device password is not logged at all.
+    QTemporaryDir dir;
+    const QString devicePasswordTool = dir.filePath("mac2pw.exe");
+    QVERIFY(QFile::copy(QStringLiteral(TOOL_CHILD), devicePasswordTool));
+    QCOMPARE(runTool(toolCall(devicePasswordTool, { "print", "SECRET-PRINTED" }, 30000)).output,
+        QStringLiteral("SECRET-PRINTED"));
+
+    const QString emitting = QStringLiteral("Emitting \"" TOOL_CHILD "\" ");
     QCOMPARE(log.lines(),
-        QStringList { QStringLiteral("Emitting \"" TOOL_CHILD "\" (\"args\", \"-i\", \"2\", \"simple\")") });
-    QVERIFY(!log.text().contains("SECRET"));
+        (QStringList { emitting + "(\"args\", \"-i\", \"2\", \"simple\")", "-i\n2\n***\nsimple\n***",
+            emitting + "(\"print\", \"set_npw() NMK: 50:D3\nchecked ***\nset_npw() Done.\n\")",
+            "checked ***\nset_npw() Done.",
+            "Emitting \"" + devicePasswordTool + "\" (\"print\", \"SECRET-PRINTED\")" }));
     QCOMPARE(emittingLine("/t/x.exe", { "-i", "2" }, {}), QStringLiteral("Emitting \"/t/x.exe\" (\"-i\", \"2\")"));
 }
 
@@ -163,6 +211,138 @@ void TestToolRunner::timeOutReturnsOutputAndLeavesNoChild()
     // Killed and reaped when the process object was released.
     QCOMPARE(::kill(pid, 0), -1);
     QCOMPARE(errno, ESRCH);
+#endif
+}
+
+// A tool's own child goes with it: it is in the tool's process group.
+void TestToolRunner::timeOutStopsWhatTheToolStarted()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("process groups are POSIX");
+#else
+    const ToolResult result = runTool(child({ "spawn" }, 1500));
+    QCOMPARE(int(result.status), int(ToolStatus::TimedOut));
+    const qint64 grandchild = pidAfter("grandchild", result.output);
+    QVERIFY2(grandchild > 0, qPrintable(result.output));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(grandchild), 2000);
+#endif
+}
+
+// Collected in order, each waited for only until its own deadline: the waits do not add up.
+void TestToolRunner::hungBatchEndsWithinItsLongestTimeOut()
+{
+    const QList<int> timeouts { 1000, 400, 1000, 700, 1000, 1000 };
+    QList<ToolCall> calls;
+    for (int timeout : timeouts)
+        calls << child({ "hang" }, timeout);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<ToolResult> results = runToolsTogether(calls);
+    const qint64 elapsed = clock.elapsed();
+    // One after another they would take 5.1 s.
+    QVERIFY2(elapsed < 1000 + 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(results.size(), timeouts.size());
+    for (const ToolResult &result : results) {
+        QCOMPARE(int(result.status), int(ToolStatus::TimedOut));
+        QVERIFY2(result.output.startsWith("started "), qPrintable(result.output));
+#ifdef Q_OS_UNIX
+        QVERIFY(processGone(pidAfter("started", result.output)));
+#endif
+    }
+}
+
+// A short call behind a long one is stopped at its own deadline, not when collection reaches it.
+void TestToolRunner::hungCallIsStoppedAtItsOwnDeadline()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("watches the child by its process id");
+#else
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("short.pid");
+    std::atomic<qint64> goneAfterMs { -1 };
+    std::atomic<bool> batchOver { false };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread watcher([&] {
+        qint64 pid = 0;
+        while (!batchOver && goneAfterMs < 0) {
+            if (pid <= 0) {
+                QFile file(pidFile);
+                if (file.open(QIODevice::ReadOnly))
+                    pid = file.readAll().toLongLong();
+            } else if (processGone(pid)) {
+                goneAfterMs = clock.elapsed();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const QList<ToolResult> results
+        = runToolsTogether({ child({ "hang" }, 3000), child({ "hang", pidFile }, 300), child({ "print", "x" }, 300) });
+    batchOver = true;
+    watcher.join();
+    QCOMPARE(int(results.at(0).status), int(ToolStatus::TimedOut));
+    QCOMPARE(int(results.at(1).status), int(ToolStatus::TimedOut));
+    QVERIFY2(results.at(1).output.startsWith("started "), qPrintable(results.at(1).output));
+    QCOMPARE(results.at(2).output, QStringLiteral("x"));
+    QVERIFY2(goneAfterMs >= 300 && goneAfterMs < 1500, qPrintable(QString::number(goneAfterMs)));
+#endif
+}
+
+// Its output is taken while the call before it is waited for: on a full pipe it would wait until its
+// deadline and be stopped half-way.
+void TestToolRunner::talkativeCallBehindAHungOneIsReadMeanwhile()
+{
+    const QList<ToolResult> results = runToolsTogether({ child({ "hang" }, 2500), child({ "flood", "1" }, 1500) });
+    QCOMPARE(int(results.at(0).status), int(ToolStatus::TimedOut));
+    QCOMPARE(int(results.at(1).status), int(ToolStatus::Finished));
+    QCOMPARE(results.at(1).output.size(), 1024 * 1024);
+}
+
+// The child is read to its end, so it ends by itself; the caller gets the first 4 MiB.
+void TestToolRunner::outputBeyondTheLimitIsDropped()
+{
+    LogCapture log;
+    const ToolResult result = runTool(child({ "flood", "6" }));
+    QCOMPARE(int(result.status), int(ToolStatus::Finished));
+    QCOMPARE(result.output.size(), int(toolOutputLimit));
+    QVERIFY(result.output.endsWith(QString(63, 'x') + '\n'));
+    QCOMPARE(result.droppedBytes, 2 * 1024 * 1024);
+    QCOMPARE(log.lines().last(),
+        QStringLiteral("%1 printed 2097152 bytes more than the 4194304 bytes kept; they were dropped")
+            .arg(QFileInfo(TOOL_CHILD).fileName()));
+
+    const ToolResult small = runTool(child({ "flood", "1" }));
+    QCOMPARE(small.output.size(), 1024 * 1024);
+    QCOMPARE(small.droppedBytes, 0);
+}
+
+// Ctrl+C in a terminal signals the whole process group of the program. The tool runs in a group of
+// its own, so the step goes on; the program quits once it has ended and said how.
+void TestToolRunner::groupSignalLetsTheStepFinish()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("process groups and signals are POSIX");
+#else
+    QTemporaryDir temp;
+    const QString marker = temp.filePath("step-runs");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    setTemporaryDirectory(environment, temp.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(STEP_PROGRAM), { QStringLiteral(TOOL_CHILD), "1500", marker });
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
+    const auto group = static_cast<pid_t>(program.processId());
+    QCOMPARE(::getpgid(group), group);
+    QCOMPARE(::kill(-group, SIGINT), 0);
+
+    QVERIFY(program.waitForFinished(20000));
+    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n');
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(lines.contains("Step finished: step done"), qPrintable(lines.join('\n')));
+    QVERIFY(lines.indexOf("Step finished: step done") < lines.indexOf("Exiting with 0"));
+    QCOMPARE(QDir(temp.filePath("Orvane")).entryList(QDir::Files), QStringList());
 #endif
 }
 

@@ -14,6 +14,8 @@ DialogDeviceInfo::~DialogDeviceInfo() = default;
 DialogDeviceInfo *DialogDeviceInfo::showReport(QWidget *parent, const QString &text)
 {
     auto *dialog = new DialogDeviceInfo(parent);
+    // Nobody looks at a report again once it is closed; kept, each would hold its text until exit.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(parent ? parent->windowTitle() : QString());
     dialog->ui->plainTextEdit->setPlainText(text);
     dialog->show();

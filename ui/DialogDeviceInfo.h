@@ -17,7 +17,8 @@ public:
     explicit DialogDeviceInfo(QWidget *parent = nullptr);
     ~DialogDeviceInfo() override;
 
-    // Opens a new report over `parent`, titled like it, and returns at once.
+    // Opens a new report over `parent`, titled like it, and returns at once. The report deletes itself
+    // when it is closed.
     static DialogDeviceInfo *showReport(QWidget *parent, const QString &text);
 
     std::unique_ptr<Ui::DialogDeviceInfo> ui;

@@ -1,5 +1,9 @@
 #include "helpers/ScriptedToolRunner.h"
 
+#include "app/ToolProcess.h"
+
+#include <QDebug>
+
 ScriptedToolRunner::ScriptedToolRunner()
 {
     setToolRunner(this);
@@ -87,6 +91,15 @@ QList<ToolResult> ScriptedToolRunner::runTogether(const QList<ToolCall> &calls)
 }
 
 ToolResult ScriptedToolRunner::respond(const ToolCall &call)
+{
+    const ToolResult result = scripted(call);
+    // The log reads as the process runner's would.
+    qDebug().noquote() << emittingLine(call.program, call.arguments, call.hiddenArguments, call.secrets);
+    logToolOutcome(call, result);
+    return result;
+}
+
+ToolResult ScriptedToolRunner::scripted(const ToolCall &call)
 {
     m_calls << call;
     const auto matches = [&call](const Rule &rule) {

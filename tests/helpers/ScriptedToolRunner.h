@@ -56,6 +56,7 @@ private:
     };
 
     ToolResult respond(const ToolCall &call);
+    ToolResult scripted(const ToolCall &call);
 
     QList<Rule> m_rules;
     QList<ToolCall> m_calls;

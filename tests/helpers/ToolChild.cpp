@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -37,9 +38,43 @@ int main(int argc, char *argv[])
         print(QByteArray("before", 6) + '\0' + QByteArray("after"));
         return 0;
     }
-    if (mode == QLatin1String("hang")) { // prints its process id, then outlives any time-out
-        print("started " + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    if (mode == QLatin1String("hang")) { // hang [PIDFILE]: prints its process id, then outlives any time-out
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+        if (arguments.size() > 1) {
+            QFile pidFile(arguments.at(1));
+            if (pidFile.open(QIODevice::WriteOnly))
+                pidFile.write(pid);
+        }
+        print("started " + pid + '\n');
         QThread::sleep(120);
+        return 0;
+    }
+    if (mode == QLatin1String("spawn")) { // starts a hanging child of its own, names it, then hangs too
+        QProcess grandchild;
+        grandchild.setStandardOutputFile(QProcess::nullDevice());
+        grandchild.start(QCoreApplication::applicationFilePath(), { QStringLiteral("hang") });
+        if (!grandchild.waitForStarted())
+            return 3;
+        print("grandchild " + QByteArray::number(grandchild.processId()) + '\n');
+        QThread::sleep(120);
+        return 0;
+    }
+    if (mode == QLatin1String("step")) { // step MS MARKER: marks that it runs, works MS, says it is done
+        QFile marker(arguments.value(2));
+        if (!marker.open(QIODevice::WriteOnly))
+            return 3;
+        marker.close();
+        QThread::msleep(static_cast<unsigned long>(arguments.value(1).toInt()));
+        print("step done");
+        return 0;
+    }
+    if (mode == QLatin1String("flood")) { // flood MIB: prints MIB mebibytes of lines
+        const QByteArray line = QByteArray(63, 'x') + '\n';
+        QByteArray mebibyte;
+        while (mebibyte.size() < 1024 * 1024)
+            mebibyte += line;
+        for (int i = 0; i < arguments.value(1).toInt(); ++i)
+            print(mebibyte);
         return 0;
     }
     if (mode == QLatin1String("args")) {
