@@ -2,7 +2,6 @@
 // namespace: the release files come from "plcsim firmware", the archives are unpacked by Info-ZIP's
 // unzip, and the next scan shows what the adapters run afterwards.
 #include "app/Settings.h"
-#include "app/Staging.h"
 #include "app/ToolProcess.h"
 #include "app/ToolWait.h"
 #include "discovery/Hfid.h"
@@ -11,11 +10,11 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
-#include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 
 #include <QtTest>
 
@@ -35,7 +34,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void qcaYesKeepsTheNetwork();
     void qcaYesAfterAutoLockKeepsTheNewKey();
     void qcaNoResetsAfterTheWait();
@@ -53,8 +51,7 @@ private:
     ConfigureDialog *openSettings(QWidget *tile);
     void verifyNoSecretsLogged();
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<LogCapture> m_log;
+    StagedSimulator m_simulator;
 };
 
 namespace {
@@ -95,10 +92,8 @@ QStringList leftoverFolders()
 
 void TestFirmwareEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
+    QVERIFY(m_simulator.stage());
+    QVERIFY(QDir::setCurrent(m_simulator.path()));
     setPauseLimitForTests(300);
     if (NetworkNamespace::isInside())
         QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
@@ -106,22 +101,15 @@ void TestFirmwareEndToEnd::initTestCase()
 
 void TestFirmwareEndToEnd::init()
 {
-    forgetSimulatedCalls();
+    m_simulator.startTest();
     QFile::remove("config.ini");
-    QDir(m_dir.filePath("release")).removeRecursively();
-    m_log = std::make_unique<LogCapture>();
+    QDir(m_simulator.filePath("release")).removeRecursively();
 }
 
 void TestFirmwareEndToEnd::cleanup()
 {
-    m_log.reset();
+    QVERIFY(m_simulator.endTest());
     QCOMPARE(leftoverFolders(), QStringList());
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestFirmwareEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
 }
 
 QStringList TestFirmwareEndToEnd::calls(const QString &tool)
@@ -136,7 +124,7 @@ QStringList TestFirmwareEndToEnd::calls(const QString &tool)
 
 QString TestFirmwareEndToEnd::release(const QString &fileName)
 {
-    const QString folder = m_dir.filePath("release");
+    const QString folder = m_simulator.filePath("release");
     if (!QFileInfo::exists(folder)) {
         ToolCall call;
         call.program = QStringLiteral(PLCSIM);
@@ -154,7 +142,7 @@ ConfigureDialog *TestFirmwareEndToEnd::openSettings(QWidget *tile)
 
 void TestFirmwareEndToEnd::verifyNoSecretsLogged()
 {
-    const QString log = m_log->text();
+    const QString log = m_simulator.log().text();
     QVERIFY(!log.contains(archivePassword()));
     QVERIFY(!log.contains(homePassword));
     // Every key the tools were given: the flash's DAK and the PIB's NMK, as the call log recorded them.
@@ -337,7 +325,7 @@ void TestFirmwareEndToEnd::broadcom()
     // The tile shows the new firmware at once; the adapter keeps it as its user HFID.
     QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.11"));
     QCOMPARE(calls("l2command").filter(" set_hfid user ").size(), 1);
-    QVERIFY(!m_log->text().contains(archivePassword()));
+    QVERIFY(!m_simulator.log().text().contains(archivePassword()));
 }
 
 // Without the network's region the image could be one for another region: nothing is written.
@@ -350,8 +338,8 @@ void TestFirmwareEndToEnd::broadcomRegionReadCrashWritesNothing()
     writeSimulatedNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
                               adapter("0A:50:4C:00:B0:02", "brcm", "PX-B600", "1.10b05", hfid) },
         {},
-        { QJsonObject { { "tool", "l2command" }, { "command", "get_hfid" }, { "argument", "avln" },
-            { "crash", true } } });
+        { QJsonObject {
+            { "tool", "l2command" }, { "command", "get_hfid" }, { "argument", "avln" }, { "crash", true } } });
     const auto window = scannedWindow();
     QVERIFY(window);
     SubWidget *tile = remoteTiles(*window).first();

@@ -1,4 +1,3 @@
-#include "app/Staging.h"
 #include "app/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
 #include "maintenance/ConfigureDialog.h"
@@ -8,11 +7,11 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
-#include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 
 #include <QtTest>
 
@@ -31,7 +30,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void autoLockGivesTheScanOnePassword_data();
     void autoLockGivesTheScanOnePassword();
     void autoLockNamesTheAdapterThatRefused();
@@ -50,8 +48,7 @@ private:
     static ConfigureDialog *openSettings(const Widget &window, const QString &address);
     static void rescan(Widget &window) { window.findChild<QToolButton *>("buttonRefresh")->click(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<LogCapture> m_log;
+    StagedSimulator m_simulator;
 };
 
 namespace {
@@ -69,29 +66,19 @@ QJsonObject with(QJsonObject object, const QString &key, const QString &value)
 
 void TestSecurityEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
-    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+    QVERIFY(m_simulator.stage());
     if (NetworkNamespace::isInside())
         QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
 }
 
 void TestSecurityEndToEnd::init()
 {
-    forgetSimulatedCalls();
-    m_log = std::make_unique<LogCapture>();
+    m_simulator.startTest();
 }
 
 void TestSecurityEndToEnd::cleanup()
 {
-    m_log.reset();
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestSecurityEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
+    QVERIFY(m_simulator.endTest());
 }
 
 QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
@@ -114,7 +101,7 @@ void TestSecurityEndToEnd::verifyNoSecret(const ScriptedPrompter &prompts, QStri
     }
     secrets.removeAll(QString());
     QVERIFY(!secrets.isEmpty());
-    QString shown = m_log->text();
+    QString shown = m_simulator.log().text();
     for (const ScriptedPrompter::Prompt &prompt : prompts.prompts())
         shown += '\n' + prompt.text;
     QVERIFY(!shown.contains("NMK:"));
