@@ -48,7 +48,6 @@ private:
     static QStringList calls(const QString &tool);
     // The release files `plcsim firmware` writes for the network, by file name.
     QString release(const QString &fileName);
-    ConfigureDialog *openSettings(QWidget *tile);
     void verifyNoSecretsLogged();
 
     StagedSimulator m_simulator;
@@ -132,12 +131,6 @@ QString TestFirmwareEndToEnd::release(const QString &fileName)
         runTool(call);
     }
     return QDir(folder).filePath(fileName);
-}
-
-ConfigureDialog *TestFirmwareEndToEnd::openSettings(QWidget *tile)
-{
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    return tile->findChild<ConfigureDialog *>();
 }
 
 void TestFirmwareEndToEnd::verifyNoSecretsLogged()

@@ -128,10 +128,7 @@ ConfigureDialog *TestSecurityEndToEnd::openSettings(const Widget &window, const 
         if (remote->device().address == address.toLower())
             tile = remote;
     }
-    if (!tile)
-        return nullptr;
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    return tile->findChildren<ConfigureDialog *>().value(0);
+    return tile ? ::openSettings(tile) : nullptr;
 }
 
 void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword_data()
