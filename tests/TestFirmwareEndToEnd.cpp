@@ -62,11 +62,7 @@ const QString factoryNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:1
 QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &firmware,
     const QJsonObject &more = {})
 {
-    QJsonObject object = simulatedAdapter(mac, family, model);
-    object.insert("firmware", firmware);
-    for (auto field = more.begin(); field != more.end(); ++field)
-        object.insert(field.key(), field.value());
-    return object;
+    return withFields(withFields(simulatedAdapter(mac, family, model), { { "firmware", firmware } }), more);
 }
 
 // A Qualcomm Atheros network with its own password: the adapter cabled to the PC and one member.
@@ -74,12 +70,8 @@ QJsonArray qcaNetwork(const QJsonObject &member = {})
 {
     return { adapter("0A:50:4C:00:C0:01", "qca plc", "PX-P500", "1.04b11",
                  { { "interface", cabled }, { "npw", homePassword } }),
-        adapter("0A:50:4C:00:C0:02", "qca plc", "PX-P500", "1.04b11", [&member] {
-            QJsonObject fields { { "npw", homePassword } };
-            for (auto field = member.begin(); field != member.end(); ++field)
-                fields.insert(field.key(), field.value());
-            return fields;
-        }()) };
+        adapter(
+            "0A:50:4C:00:C0:02", "qca plc", "PX-P500", "1.04b11", withFields({ { "npw", homePassword } }, member)) };
 }
 
 QStringList leftoverFolders()

@@ -56,12 +56,6 @@ namespace {
 const QString cabled = QStringLiteral("02:0E:0E:00:0A:01"); // the veth end the adapters hang on
 const QString factoryPassword = QStringLiteral("HomePlugAV");
 
-QJsonObject with(QJsonObject object, const QString &key, const QString &value)
-{
-    object.insert(key, value);
-    return object;
-}
-
 } // namespace
 
 void TestSecurityEndToEnd::initTestCase()
@@ -148,11 +142,12 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     QFETCH(QString, localFamily);
     const QString neighbour = "0A:50:4C:00:B0:05";
     // Slow key calls: started one after another they could not overlap.
-    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
-                              simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
-                              simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"),
-                              simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
-                              with(simulatedAdapter(neighbour, "qca plc", "PX-P520"), "npw", "Neighbour-2016") },
+    writeSimulatedNetwork(
+        { simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
+            simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
+            simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"),
+            simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
+            withFields(simulatedAdapter(neighbour, "qca plc", "PX-P520"), { { "npw", "Neighbour-2016" } }) },
         {},
         { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 300 } },
             QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
@@ -213,7 +208,7 @@ void TestSecurityEndToEnd::autoLockNamesTheAdapterThatRefused()
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", cabled),
         simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
-        with(simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), "dpw", "NotOnTheLabel-1"),
+        withFields(simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), { { "dpw", "NotOnTheLabel-1" } }),
         simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200") });
     const auto window = scannedWindow();
     QVERIFY(window);
