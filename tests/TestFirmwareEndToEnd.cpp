@@ -408,13 +408,6 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     QTRY_VERIFY(!window->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestFirmwareEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestFirmwareEndToEnd, QApplication)
 
 #include "TestFirmwareEndToEnd.moc"

@@ -348,13 +348,6 @@ void TestScanEndToEnd::nameFollowsTheAdapterAcrossScans()
     QCOMPARE(names, (QMap<QString, QString> { { renamed.toLower(), "Kitchen" }, { "0a:50:4c:00:f0:02", "PX-B600" } }));
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestScanEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestScanEndToEnd, QApplication)
 
 #include "TestScanEndToEnd.moc"

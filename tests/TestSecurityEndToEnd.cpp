@@ -338,13 +338,6 @@ void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
     QVERIFY(networkPasswords().value(local).isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestSecurityEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestSecurityEndToEnd, QApplication)
 
 #include "TestSecurityEndToEnd.moc"

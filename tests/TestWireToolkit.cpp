@@ -281,13 +281,6 @@ void TestWireToolkit::toolkitAgainstTheWire()
         QCOMPARE(simulatedAdapterWithMac(check.at(0)).value(check.at(1)).toString(), check.at(2));
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QCoreApplication application(argc, argv);
-    TestWireToolkit test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestWireToolkit, QCoreApplication)
 
 #include "TestWireToolkit.moc"
