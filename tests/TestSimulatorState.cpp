@@ -314,27 +314,27 @@ void TestSimulatorState::exitCodes_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QJsonArray>("faults");
+    QTest::addColumn<QJsonObject>("fault"); // none when empty
     QTest::addColumn<int>("exitCode");
     QTest::newRow("refused by an adapter")
         << "l2command" << QStringList { "IFACE", "set_npw", "Password-123", "simple", "set_key", "-m", Demo::neighbour }
-        << QJsonArray() << 1;
-    QTest::newRow("bad command line") << "hpavkey" << QStringList { "-D" } << QJsonArray() << 2;
+        << QJsonObject() << 1;
+    QTest::newRow("bad command line") << "hpavkey" << QStringList { "-D" } << QJsonObject() << 2;
     QTest::newRow("from a fault") << "hpavkey" << QStringList { "-M", "HomePlugAV" }
-                                  << QJsonArray { QJsonObject { { "tool", "hpavkey" }, { "exitCode", 7 } } } << 7;
+                                  << QJsonObject { { "tool", "hpavkey" }, { "exitCode", 7 } } << 7;
 }
 
 void TestSimulatorState::exitCodes()
 {
     QFETCH(QString, tool);
     QFETCH(QStringList, arguments);
-    QFETCH(QJsonArray, faults);
+    QFETCH(QJsonObject, fault);
     QFETCH(int, exitCode);
     if (bed->interfaceMac.isEmpty())
         QSKIP("no interface with a hardware address");
     bed->writeDemo();
-    for (const QJsonValue &fault : faults)
-        addSimulatedFault(fault.toObject());
+    if (!fault.isEmpty())
+        addSimulatedFault(fault);
     const ToolResult result = bed->run(tool, arguments.replaceInStrings(QStringLiteral("IFACE"), bed->interfaceMac));
     QCOMPARE(result.status, ToolStatus::Finished);
     QCOMPARE(result.exitCode, exitCode);
