@@ -5,13 +5,49 @@
 #include "PcInterfaces.h"
 
 #include <QHash>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
 const QString toolName = QStringLiteral("l2command");
 const QString connectionDataName = QStringLiteral("connectionmgr_connection_data");
+
+// Whom a command addressed to one adapter reaches through the interface.
+enum class Reach {
+    Network, // the cabled adapters and the members of their networks
+    Wiring, // every adapter on their wiring: the command authenticates with the device password
+    Broadcom, // as Network, Broadcom adapters only: parameter, reset, HFID and firmware commands
+};
+
+// How a command addressed to one adapter is written: the number of its arguments (the interface and
+// the command word included), the fixed words at their positions, where the address stands (after
+// "-m" unless `flagged` is false) and whom it reaches.
+struct AddressedCommand
+{
+    int count;
+    QList<QPair<int, QStringList>> words;
+    int addressAt;
+    Reach reach = Reach::Broadcom;
+    bool flagged = true;
+};
+
+// The adapter an addressed command acts on, or the answer that ends the call before it does anything.
+struct Target
+{
+    int index = -1;
+    QString mac;
+    ToolOutcome answer;
+
+    bool found() const { return index >= 0; }
+};
+
+// Checks of the rest of a command line, between its shape and its adapter: the answer that refuses it.
+using ArgumentCheck = std::function<std::optional<ToolOutcome>()>;
 
 // One call: its interface, command word and the outcome being written.
 class L2Call
@@ -40,16 +76,15 @@ private:
 
     bool expectCount(int count, ToolOutcome *bad) const;
     bool expectWord(int position, const QStringList &words, ToolOutcome *bad) const;
-    // "-m DEVADDR" at position; the address, or an empty text with *bad set.
-    QString targetAt(int position, ToolOutcome *bad) const;
-    // The adapter a command reaches through the interface: over its network or, for commands that
-    // authenticate with the device password, anywhere on the wiring. -1 with *refusal set.
-    int reach(const QString &mac, bool overWiring, ToolOutcome *refusal) const;
-    // Parameter, reset, HFID and firmware commands only exist on Broadcom adapters.
-    int reachBroadcom(const QString &mac, ToolOutcome *refusal) const;
+    // The command line checked against its shape, then by `check`, then the adapter it names reached.
+    Target findTarget(const AddressedCommand &shape, const ArgumentCheck &check = {}) const;
+    // The adapter at that address if the command reaches it; -1 with *refusal set.
+    int reach(const QString &mac, Reach scope, ToolOutcome *refusal) const;
 
     ToolOutcome done(const QString &text) const;
     ToolOutcome error(const QString &text) const;
+    // The refusal of a network password the adapters do not take.
+    std::optional<ToolOutcome> validPassword(const QString &password) const;
     QString prefix() const { return command + QStringLiteral("() "); }
 
     Network &network;
@@ -107,31 +142,44 @@ bool L2Call::expectWord(int position, const QStringList &words, ToolOutcome *bad
     return false;
 }
 
-QString L2Call::targetAt(int position, ToolOutcome *bad) const
+Target L2Call::findTarget(const AddressedCommand &shape, const ArgumentCheck &check) const
 {
-    if (!expectWord(position, { QStringLiteral("-m") }, bad))
-        return QString();
-    const QString mac = normalizedMac(arguments.value(position + 1));
-    if (mac.isEmpty())
-        *bad = ToolOutcome::badInput(
-            toolName, QStringLiteral("\"%1\" is not a device address").arg(arguments.value(position + 1)));
-    return mac;
+    Target target;
+    if (!expectCount(shape.count, &target.answer))
+        return target;
+    for (const auto &word : shape.words) {
+        if (!expectWord(word.first, word.second, &target.answer))
+            return target;
+    }
+    if (shape.flagged && !expectWord(shape.addressAt - 1, { QStringLiteral("-m") }, &target.answer))
+        return target;
+    const QString mac = normalizedMac(arguments.value(shape.addressAt));
+    if (mac.isEmpty()) {
+        target.answer = ToolOutcome::badInput(
+            toolName, QStringLiteral("\"%1\" is not a device address").arg(arguments.value(shape.addressAt)));
+        return target;
+    }
+    if (check) {
+        if (const std::optional<ToolOutcome> refusal = check()) {
+            target.answer = *refusal;
+            return target;
+        }
+    }
+    target.index = reach(mac, shape.reach, &target.answer);
+    target.mac = mac;
+    return target;
 }
 
-int L2Call::reach(const QString &mac, bool overWiring, ToolOutcome *refusal) const
+int L2Call::reach(const QString &mac, Reach scope, ToolOutcome *refusal) const
 {
     const int index = network.indexOfMac(mac);
-    const QList<int> reachable = overWiring ? network.wiringReach(interface.mac) : network.networkReach(interface.mac);
-    if (index >= 0 && reachable.contains(index))
-        return index;
-    *refusal = error(QStringLiteral("no response from %1.").arg(mac));
-    return -1;
-}
-
-int L2Call::reachBroadcom(const QString &mac, ToolOutcome *refusal) const
-{
-    const int index = reach(mac, false, refusal);
-    if (index >= 0 && !network.adapters.at(index).isBroadcom()) {
+    const QList<int> reachable
+        = scope == Reach::Wiring ? network.wiringReach(interface.mac) : network.networkReach(interface.mac);
+    if (index < 0 || !reachable.contains(index)) {
+        *refusal = error(QStringLiteral("no response from %1.").arg(mac));
+        return -1;
+    }
+    if (scope == Reach::Broadcom && !network.adapters.at(index).isBroadcom()) {
         *refusal = error(QStringLiteral("%1 does not support this command.").arg(mac));
         return -1;
     }
@@ -151,6 +199,13 @@ ToolOutcome L2Call::error(const QString &text) const
     outcome.out = prefix() + QStringLiteral("Error: ") + text + QLatin1Char('\n');
     outcome.exitCode = 1;
     return outcome;
+}
+
+std::optional<ToolOutcome> L2Call::validPassword(const QString &password) const
+{
+    if (isValidNetworkPassword(password))
+        return std::nullopt;
+    return error(QStringLiteral("the network password must have 8 to 64 printable ASCII characters."));
 }
 
 ToolOutcome L2Call::discoverList()
@@ -218,129 +273,97 @@ ToolOutcome L2Call::networkStats()
 
 ToolOutcome L2Call::setNetworkPassword()
 {
-    ToolOutcome bad;
-    if (!expectCount(7, &bad) || !expectWord(3, { QStringLiteral("simple") }, &bad)
-        || !expectWord(4, { QStringLiteral("set_key") }, &bad))
-        return bad;
-    const QString mac = targetAt(5, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const QString password = arguments.at(2);
-    if (!isValidNetworkPassword(password))
-        return error(QStringLiteral("the network password must have 8 to 64 printable ASCII characters."));
-    const int index = reach(mac, false, &bad);
-    if (index < 0)
-        return bad;
-    Adapter &adapter = network.adapters[index];
+    const QString password = arguments.value(2);
+    const Target target = findTarget(
+        { 7, { { 3, { QStringLiteral("simple") } }, { 4, { QStringLiteral("set_key") } } }, 6, Reach::Network },
+        [&] { return validPassword(password); });
+    if (!target.found())
+        return target.answer;
+    Adapter &adapter = network.adapters[target.index];
     adapter.setNetworkPassword(password);
     network.changed = true;
     return done(prefix() + QStringLiteral("NMK: %1\n").arg(keyText(adapter.nmk())) + prefix()
-        + QStringLiteral("key set on %1\n").arg(mac) + prefix() + QStringLiteral("Done.\n"));
+        + QStringLiteral("key set on %1\n").arg(target.mac) + prefix() + QStringLiteral("Done.\n"));
 }
 
 ToolOutcome L2Call::authorize()
 {
-    ToolOutcome bad;
-    if (!expectCount(7, &bad) || !expectWord(2, { QStringLiteral("simple") }, &bad))
-        return bad;
-    const QString mac = normalizedMac(arguments.at(3));
-    if (mac.isEmpty())
-        return ToolOutcome::badInput(toolName, QStringLiteral("\"%1\" is not a device address").arg(arguments.at(3)));
-    bool numeric = false;
-    arguments.at(5).toInt(&numeric);
-    if (!numeric)
-        return ToolOutcome::badInput(toolName, QStringLiteral("apcm_authorize expects a key level number"));
-    const QString password = arguments.at(6);
-    if (!isValidNetworkPassword(password))
-        return error(QStringLiteral("the network password must have 8 to 64 printable ASCII characters."));
-    const int index = reach(mac, true, &bad);
-    if (index < 0)
-        return bad;
-    Adapter &adapter = network.adapters[index];
+    const QString password = arguments.value(6);
+    const Target target = findTarget(
+        { 7, { { 2, { QStringLiteral("simple") } } }, 3, Reach::Wiring, false }, [&]() -> std::optional<ToolOutcome> {
+            bool numeric = false;
+            arguments.at(5).toInt(&numeric);
+            if (!numeric)
+                return ToolOutcome::badInput(toolName, QStringLiteral("apcm_authorize expects a key level number"));
+            return validPassword(password);
+        });
+    if (!target.found())
+        return target.answer;
+    Adapter &adapter = network.adapters[target.index];
     if (arguments.at(4) != adapter.dpw)
-        return error(QStringLiteral("authorization refused by %1: wrong device password.").arg(mac));
+        return error(QStringLiteral("authorization refused by %1: wrong device password.").arg(target.mac));
     adapter.setNetworkPassword(password);
     network.changed = true;
     return done(prefix() + QStringLiteral("NMK: %1\n").arg(keyText(adapter.nmk())) + prefix()
-        + QStringLiteral("%1 authorized\n").arg(mac) + prefix() + QStringLiteral("Done.\n"));
+        + QStringLiteral("%1 authorized\n").arg(target.mac) + prefix() + QStringLiteral("Done.\n"));
 }
 
 ToolOutcome L2Call::factoryReset()
 {
-    ToolOutcome bad;
-    if (!expectCount(4, &bad))
-        return bad;
-    const QString mac = targetAt(2, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
-    network.adapters[index].restoreFactorySettings();
+    const Target target = findTarget({ 4, {}, 3 });
+    if (!target.found())
+        return target.answer;
+    network.adapters[target.index].restoreFactorySettings();
     network.changed = true;
-    return done(prefix() + QStringLiteral("%1 restarts with factory settings\n").arg(mac) + prefix()
+    return done(prefix() + QStringLiteral("%1 restarts with factory settings\n").arg(target.mac) + prefix()
         + QStringLiteral("Done.\n"));
 }
 
 ToolOutcome L2Call::ukeCommand()
 {
-    ToolOutcome bad;
-    if (!expectCount(5, &bad) || !expectWord(2, { QStringLiteral("randomize"), QStringLiteral("start") }, &bad))
-        return bad;
-    const QString mac = targetAt(3, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
+    const Target target = findTarget({ 5, { { 2, { QStringLiteral("randomize"), QStringLiteral("start") } } }, 4 });
+    if (!target.found())
+        return target.answer;
     if (arguments.at(2) == QLatin1String("randomize")) {
         // A fresh random key: the adapter leaves its network until another one pairs with it.
         QByteArray key(16, '\0');
         for (char &byte : key)
             byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-        Adapter &adapter = network.adapters[index];
+        Adapter &adapter = network.adapters[target.index];
         adapter.npw.clear();
         adapter.nmkOverride = key;
         network.changed = true;
     }
-    return done(QStringLiteral("[apcm_uke_cmd] %1 on %2\n[apcm_uke_cmd] action SUCCESS.\n").arg(arguments.at(2), mac));
+    return done(
+        QStringLiteral("[apcm_uke_cmd] %1 on %2\n[apcm_uke_cmd] action SUCCESS.\n").arg(arguments.at(2), target.mac));
 }
 
 ToolOutcome L2Call::getParameter()
 {
-    ToolOutcome bad;
-    if (!expectCount(5, &bad) || !expectWord(2, { connectionDataName }, &bad))
-        return bad;
-    const QString mac = targetAt(3, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
-    const QString &data = network.adapters.at(index).connectionData;
-    return done(prefix() + QStringLiteral("%1 of %2, %3 bytes\n").arg(connectionDataName, mac).arg(data.size() / 2)
+    const Target target = findTarget({ 5, { { 2, { connectionDataName } } }, 4 });
+    if (!target.found())
+        return target.answer;
+    const QString &data = network.adapters.at(target.index).connectionData;
+    return done(prefix()
+        + QStringLiteral("%1 of %2, %3 bytes\n").arg(connectionDataName, target.mac).arg(data.size() / 2)
         + QStringLiteral("Values (hex): 0x") + data + QLatin1Char('\n') + prefix() + QStringLiteral("Done.\n"));
 }
 
 ToolOutcome L2Call::setParameter()
 {
-    ToolOutcome bad;
-    if (!expectCount(6, &bad) || !expectWord(2, { connectionDataName }, &bad))
-        return bad;
-    const QString mac = targetAt(4, &bad);
-    if (mac.isEmpty())
-        return bad;
-    QString value = arguments.at(3);
-    if (!value.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        return ToolOutcome::badInput(toolName, QStringLiteral("the value must begin with 0x"));
-    value = value.mid(2).toLower();
-    static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})*$"));
-    if (!hex.match(value).hasMatch())
-        return ToolOutcome::badInput(toolName, QStringLiteral("the value is not whole bytes in hexadecimal"));
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
-    Adapter &adapter = network.adapters[index];
+    QString value = arguments.value(3);
+    const Target target = findTarget({ 6, { { 2, { connectionDataName } } }, 5 }, [&]() -> std::optional<ToolOutcome> {
+        if (!value.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            return ToolOutcome::badInput(toolName, QStringLiteral("the value must begin with 0x"));
+        value = value.mid(2).toLower();
+        static const QRegularExpression hex(QStringLiteral("^([0-9a-f]{2})*$"));
+        if (!hex.match(value).hasMatch())
+            return ToolOutcome::badInput(toolName, QStringLiteral("the value is not whole bytes in hexadecimal"));
+        return std::nullopt;
+    });
+    if (!target.found())
+        return target.answer;
+    Adapter &adapter = network.adapters[target.index];
     if (value.size() != adapter.connectionData.size()) {
         ToolOutcome refused = error(QStringLiteral("%1 holds %2 bytes, the value has %3.")
                                         .arg(connectionDataName)
@@ -352,13 +375,14 @@ ToolOutcome L2Call::setParameter()
     adapter.connectionData = value;
     network.changed = true;
     return done(QStringLiteral("[set_param_array_common] %1 written to %2\n[set_param_array_common] Done.\n")
-                    .arg(connectionDataName, mac));
+                    .arg(connectionDataName, target.mac));
 }
 
 ToolOutcome L2Call::getHfid()
 {
+    const QStringList kinds { QStringLiteral("manufacturer"), QStringLiteral("user") };
     ToolOutcome bad;
-    if (!expectWord(2, { QStringLiteral("manufacturer"), QStringLiteral("user") }, &bad))
+    if (!expectWord(2, kinds, &bad))
         return bad;
     const bool manufacturer = arguments.at(2) == QLatin1String("manufacturer");
     const auto hfidOf = [&](int index) {
@@ -373,34 +397,23 @@ ToolOutcome L2Call::getHfid()
         }
         return text.isEmpty() ? error(QStringLiteral("no device answered.")) : done(text);
     }
-    if (!expectCount(5, &bad))
-        return bad;
-    const QString mac = targetAt(3, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
+    const Target target = findTarget({ 5, { { 2, kinds } }, 4 });
+    if (!target.found())
+        return target.answer;
     // Nothing may follow: callers take everything after "hfid: " as the identification text.
-    return done(QStringLiteral("hfid: ") + hfidOf(index) + QLatin1Char('\n'));
+    return done(QStringLiteral("hfid: ") + hfidOf(target.index) + QLatin1Char('\n'));
 }
 
 ToolOutcome L2Call::upgradeImage()
 {
-    ToolOutcome bad;
-    if (!expectCount(5, &bad))
-        return bad;
-    const QString mac = targetAt(3, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
+    const Target target = findTarget({ 5, {}, 4 });
+    if (!target.found())
+        return target.answer;
     FirmwareFile image(FirmwareFile::Image);
     QString problem;
     if (!FirmwareFile::read(arguments.at(2), FirmwareFile::Image, &image, &problem))
         return error(problem + QLatin1Char('.'));
-    Adapter &adapter = network.adapters[index];
+    Adapter &adapter = network.adapters[target.index];
     if (image.value(QStringLiteral("model")) != adapter.model)
         return error(QStringLiteral("the image is for %1, the device is a %2.")
                          .arg(image.value(QStringLiteral("model")), adapter.model));
@@ -410,25 +423,23 @@ ToolOutcome L2Call::upgradeImage()
         adapter.region = image.value(QStringLiteral("region"));
     adapter.hfidOverride.clear();
     network.changed = true;
-    return done(prefix() + QStringLiteral("writing %1 firmware %2 to %3\n").arg(adapter.model, adapter.firmware, mac)
-        + prefix() + QStringLiteral("restarting %1\n").arg(mac) + prefix() + QStringLiteral("Done.\n"));
+    return done(prefix()
+        + QStringLiteral("writing %1 firmware %2 to %3\n").arg(adapter.model, adapter.firmware, target.mac) + prefix()
+        + QStringLiteral("restarting %1\n").arg(target.mac) + prefix() + QStringLiteral("Done.\n"));
 }
 
 ToolOutcome L2Call::setHfid()
 {
-    ToolOutcome bad;
-    if (!expectCount(6, &bad) || !expectWord(2, { QStringLiteral("user") }, &bad))
-        return bad;
-    const QString mac = targetAt(4, &bad);
-    if (mac.isEmpty())
-        return bad;
-    const QString hfid = arguments.at(3);
-    if (hfid.toUtf8().size() > 64)
-        return error(QStringLiteral("an HFID has at most 64 bytes."));
-    const int index = reachBroadcom(mac, &bad);
-    if (index < 0)
-        return bad;
-    network.adapters[index].userHfid = hfid;
+    const QString hfid = arguments.value(3);
+    const Target target
+        = findTarget({ 6, { { 2, { QStringLiteral("user") } } }, 5 }, [&]() -> std::optional<ToolOutcome> {
+              if (hfid.toUtf8().size() > 64)
+                  return error(QStringLiteral("an HFID has at most 64 bytes."));
+              return std::nullopt;
+          });
+    if (!target.found())
+        return target.answer;
+    network.adapters[target.index].userHfid = hfid;
     network.changed = true;
     return done(prefix() + QStringLiteral("Done.\n"));
 }

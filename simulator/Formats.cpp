@@ -42,6 +42,16 @@ QString macHex(const QString &mac)
     return QString(mac).remove(QLatin1Char(':')).toUpper();
 }
 
+QByteArray macBytes(const QString &mac)
+{
+    return QByteArray::fromHex(macHex(mac).toLatin1());
+}
+
+QString macText(const QByteArray &bytes)
+{
+    return normalizedMac(QString::fromLatin1(bytes.toHex()));
+}
+
 QString keyText(const QByteArray &key)
 {
     return QString::fromLatin1(key.toHex(':').toUpper());

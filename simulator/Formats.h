@@ -12,6 +12,10 @@ QString normalizedMac(const QString &text);
 // The address without separators, upper case: "0A504C001001".
 QString macHex(const QString &mac);
 
+// The address as the six bytes a frame or an image carries, and back.
+QByteArray macBytes(const QString &mac);
+QString macText(const QByteArray &bytes);
+
 // 16 bytes as upper-case hex pairs joined by ":" (47 characters).
 QString keyText(const QByteArray &key);
 

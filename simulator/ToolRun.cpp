@@ -10,8 +10,8 @@
 
 #include <QFileInfo>
 
-#include <cstdlib>
 #include <QThread>
+#include <cstdlib>
 
 #include <cstdio>
 
@@ -58,26 +58,30 @@ ToolOutcome dispatch(Network &network, const QString &tool, const QStringList &a
     return runUsageOnly(tool);
 }
 
-// Reads the network and picks the first fault for this call; a counted fault is used up here.
-bool takeFault(
-    StateFile &state, const QString &tool, const QStringList &arguments, std::optional<Fault> *fault, QString *error)
+// Reads the network and picks the first fault for this call; a counted fault is used up here. The
+// refusal when the state file cannot be used.
+std::optional<ToolOutcome> takeFault(
+    StateFile &state, const QString &tool, const QStringList &arguments, std::optional<Fault> *fault)
 {
+    QString error;
     Network network;
-    if (!state.lock(error))
-        return false;
-    bool ok = state.load(&network, error);
+    if (!state.lock(&error))
+        return ToolOutcome::badInput(tool, error);
+    bool ok = state.load(&network, &error);
     for (Fault &candidate : network.faults) {
         if (ok && faultMatches(candidate, tool, arguments)) {
             *fault = candidate;
             if (candidate.remaining > 0) {
                 --candidate.remaining;
-                ok = state.save(network, error);
+                ok = state.save(network, &error);
             }
             break;
         }
     }
     state.unlock();
-    return ok;
+    if (!ok)
+        return ToolOutcome::badInput(tool, error);
+    return std::nullopt;
 }
 
 ToolOutcome runAgainstNetwork(StateFile &state, const QString &tool, const QStringList &arguments)
@@ -91,6 +95,24 @@ ToolOutcome runAgainstNetwork(StateFile &state, const QString &tool, const QStri
         outcome = ToolOutcome::badInput(tool, error);
     state.unlock();
     return outcome;
+}
+
+// The command unless the fault skips it, then the fault's changes to what it prints.
+ToolOutcome answerWithFault(
+    StateFile &state, const QString &tool, const QStringList &arguments, const std::optional<Fault> &fault)
+{
+    ToolOutcome outcome = fault && fault->skipCommand ? ToolOutcome() : runAgainstNetwork(state, tool, arguments);
+    if (fault)
+        applyFault(*fault, &outcome);
+    return outcome;
+}
+
+// What a hanging tool prints before it stops answering.
+ToolOutcome hangingOutput(const Fault &fault)
+{
+    ToolOutcome partial;
+    applyFault(fault, &partial);
+    return partial;
 }
 
 // Waits to be killed, but not forever: a caller that died without killing it (a crashed test) must not
@@ -132,30 +154,36 @@ int runSimulatedTool(const QString &tool, const QStringList &arguments)
     CallLog log(tool, arguments);
     StateFile state(StateFile::defaultPath());
     std::optional<Fault> fault;
-    QString error;
-    if (!takeFault(state, tool, arguments, &fault, &error)) {
-        print(ToolOutcome::badInput(tool, error));
+    if (const std::optional<ToolOutcome> refusal = takeFault(state, tool, arguments, &fault)) {
+        print(*refusal);
         log.finish();
-        return 2;
+        return refusal->exitCode;
     }
     if (fault && fault->delayMs > 0)
         QThread::msleep(static_cast<unsigned long>(fault->delayMs));
     if (fault && fault->hang) {
         // What a stuck tool managed to print, then silence until the caller gives up on it.
-        ToolOutcome partial;
-        applyFault(*fault, &partial);
         log.hang();
-        print(partial);
+        print(hangingOutput(*fault));
         hangUntilAbandoned();
         return 1;
     }
 
-    ToolOutcome outcome = fault && fault->skipCommand ? ToolOutcome() : runAgainstNetwork(state, tool, arguments);
-    if (fault)
-        applyFault(*fault, &outcome);
+    const ToolOutcome outcome = answerWithFault(state, tool, arguments, fault);
     print(outcome);
     log.finish();
     if (fault && fault->crash)
         std::abort();
     return outcome.exitCode;
+}
+
+ToolOutcome answerToolCall(const QString &tool, const QStringList &arguments)
+{
+    if (tool == QLatin1String("plcsim"))
+        return runManagement(arguments);
+    StateFile state(StateFile::defaultPath());
+    std::optional<Fault> fault;
+    if (const std::optional<ToolOutcome> refusal = takeFault(state, tool, arguments, &fault))
+        return *refusal;
+    return fault && fault->hang ? hangingOutput(*fault) : answerWithFault(state, tool, arguments, fault);
 }

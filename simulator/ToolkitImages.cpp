@@ -24,22 +24,10 @@ const int chainHeaderLength = 96;
 const quint32 noHeader = 0xFFFFFFFF;
 const quint32 imageFirmware = 0x0004;
 const quint32 imagePib = 0x000F;
-const quint16 moduleFirmware = 0x7001;
-const quint16 moduleParameters = 0x7002;
 
 // The older chips' NVM header.
 const int olderHeaderLength = 44;
 const quint32 olderHeaderVersion = 0x60000000;
-
-QByteArray macBytes(const QString &mac)
-{
-    return QByteArray::fromHex(macHex(mac).toLatin1());
-}
-
-QString macText(const QByteArray &bytes)
-{
-    return normalizedMac(QString::fromLatin1(bytes.toHex()));
-}
 
 QByteArray textField(const QString &text)
 {
@@ -155,14 +143,14 @@ QByteArray parameterImage(const ParameterValues &values, const QString &family)
     writeLe32(&block, pibChecksumAt, wordChecksum(block));
     if (!isChained(family))
         return block;
-    return chainHeader(imagePib, moduleParameters, block) + block;
+    return chainHeader(imagePib, ToolkitImages::parametersModule, block) + block;
 }
 
 QByteArray firmwareImage(const FirmwareFile &nvm, const QString &family)
 {
     const QByteArray image = padded(nvm.bytes());
     if (isChained(family))
-        return chainHeader(imageFirmware, moduleFirmware, image) + image;
+        return chainHeader(imageFirmware, ToolkitImages::firmwareModule, image) + image;
     QByteArray header(olderHeaderLength, '\0');
     writeLe32(&header, 0, olderHeaderVersion);
     writeLe32(&header, 12, static_cast<quint32>(image.size()));
@@ -219,8 +207,8 @@ bool readFirmware(const QByteArray &image, const QString &family, FirmwareFile *
         }
     }
     const int end = module.indexOf('\0');
-    return FirmwareFile::parse(end < 0 ? module : module.left(end), QStringLiteral("the firmware"), FirmwareFile::Nvm,
-        nvm, error);
+    return FirmwareFile::parse(
+        end < 0 ? module : module.left(end), QStringLiteral("the firmware"), FirmwareFile::Nvm, nvm, error);
 }
 
 } // namespace ToolkitImages

@@ -27,6 +27,10 @@ struct ParameterValues
 
 namespace ToolkitImages {
 
+// The newer chips' module ids of the firmware and the parameters.
+const quint16 firmwareModule = 0x7001;
+const quint16 parametersModule = 0x7002;
+
 bool isChained(const QString &family);
 
 // The size of the parameter block itself, as the adapters of the family have it.

@@ -30,8 +30,6 @@ enum : quint16 {
 
 // Module operations and modules of the newer chips.
 enum : quint16 { readMemory = 0x00, readFlash = 0x01, startSession = 0x10, writeChunk = 0x11, closeSession = 0x12 };
-const quint16 firmwareModule = 0x7001;
-const quint16 parametersModule = 0x7002;
 const int moduleChunk = 1400;
 // Modules of the older chips' scratch memory.
 const quint8 nvmModule = 0x01;
@@ -39,16 +37,6 @@ const quint8 pibModule = 0x02;
 const int recordChunk = 1024;
 
 const quint8 refused = 0x01;
-
-QByteArray macBytes(const QString &mac)
-{
-    return QByteArray::fromHex(macHex(mac).toLatin1());
-}
-
-QString macText(const QByteArray &bytes)
-{
-    return normalizedMac(QString::fromLatin1(bytes.toHex()));
-}
 
 bool isQualcomm(const Adapter &adapter)
 {
@@ -301,9 +289,9 @@ bool WireResponder::moduleOperation(Network &network, int index, const Request &
         const quint16 module = readLe16(in, 13);
         const quint32 offset = readLe32(in, 19);
         QByteArray image;
-        if (module == parametersModule)
+        if (module == ToolkitImages::parametersModule)
             image = ToolkitImages::parameterImage(ToolkitImages::parameterValues(adapter), adapter.family);
-        else if (module == firmwareModule)
+        else if (module == ToolkitImages::firmwareModule)
             image = firmwareOf(adapter);
         else
             return false;
@@ -353,7 +341,7 @@ bool WireResponder::moduleOperation(Network &network, int index, const Request &
             const QByteArray &data = session.modules.at(i).second;
             complete = static_cast<quint32>(data.size()) == session.expected.at(i).first
                 && wordChecksum(data) == session.expected.at(i).second;
-            (session.modules.at(i).first == parametersModule ? pib : nvm) = data;
+            (session.modules.at(i).first == ToolkitImages::parametersModule ? pib : nvm) = data;
         }
         QString why;
         if (!complete)
@@ -431,7 +419,8 @@ QByteArray WireResponder::commitModules(Network &network, int index, quint8 modu
     return out;
 }
 
-QByteArray WireResponder::setKey(Network &network, int index, const QString &interfaceMac, const QByteArray &payload) const
+QByteArray WireResponder::setKey(
+    Network &network, int index, const QString &interfaceMac, const QByteArray &payload) const
 {
     const QByteArray nmk = payload.mid(1, 16);
     const bool remote = readByte(payload, 17) != 0x0F;

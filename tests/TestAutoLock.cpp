@@ -4,6 +4,7 @@
 #include "ui/RootWidget.h"
 #include "ui/Widget.h"
 
+#include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
@@ -88,59 +89,6 @@ QString discoverLine(const QString &address, const QString &port)
         .arg(address.toUpper(), port);
 }
 
-// The window after its first scan, which `tools` answered with the discovery lines given.
-std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools, const QString &discovered)
-{
-    tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
-    tools.answer("l2command.exe", "discover_list", discovered);
-    auto window = ::scannedWindow([] {
-        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
-    });
-    if (!window)
-        return nullptr;
-    tools.clearCalls();
-    return window;
-}
-
-// Notes the Auto Lock button's text whenever a tool runs or the user is told something.
-class ButtonWatcher : public ScriptedToolRunner, public ScriptedPrompter
-{
-public:
-    QToolButton *button = nullptr;
-    QStringList buttonTexts;
-
-    QList<ToolResult> runTogether(const QList<ToolCall> &calls) override
-    {
-        note();
-        return ScriptedToolRunner::runTogether(calls);
-    }
-    ToolResult run(const ToolCall &call) override
-    {
-        note();
-        return ScriptedToolRunner::run(call);
-    }
-    std::unique_ptr<StartedTool> start(const ToolCall &call) override
-    {
-        note();
-        return ScriptedToolRunner::start(call);
-    }
-    void inform(QWidget *parent, const QString &text) override
-    {
-        note();
-        ScriptedPrompter::inform(parent, text);
-    }
-
-private:
-    void note()
-    {
-        if (!button)
-            return;
-        const QString state = button->text() + (button->isEnabled() ? "" : " (off)");
-        if (buttonTexts.isEmpty() || buttonTexts.last() != state)
-            buttonTexts << state;
-    }
-};
-
 } // namespace
 
 void TestAutoLock::initTestCase()
@@ -164,25 +112,23 @@ void TestAutoLock::order_data()
     QTest::newRow("local first in the list")
         << QStringList { "L1 brcm", "R2 brcm", "R3 qca plc", "R4 qca amp" } << "L1"
         << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03",
-               "run mac2pw 0a504c00a004", "start apcm_authorize 04", "collect set_npw 02",
-               "collect apcm_authorize 03", "collect apcm_authorize 04", "run set_npw 01" };
+               "run mac2pw 0a504c00a004", "start apcm_authorize 04", "collect set_npw 02", "collect apcm_authorize 03",
+               "collect apcm_authorize 04", "run set_npw 01" };
     QTest::newRow("local in the middle, not Broadcom")
         << QStringList { "R2 brcm", "L1 qca plc", "R3 brcm" } << "L1"
         << QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
                "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
     QTest::newRow("only the local device") << QStringList { "L1 brcm" } << "L1" << QStringList { "run set_npw 01" };
     QTest::newRow("only the local device, not Broadcom")
-        << QStringList { "L1 qca amp" } << "L1"
-        << QStringList { "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
+        << QStringList { "L1 qca amp" } << "L1" << QStringList { "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
     QTest::newRow("no device has the local address, BRCM is not brcm")
         << QStringList { "R2 brcm", "R3 BRCM" } << "L9"
-        << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03",
-               "collect set_npw 02", "collect apcm_authorize 03" };
-    QTest::newRow("empty local tile")
-        << QStringList { "R2 brcm" } << "" << QStringList { "start set_npw 02", "collect set_npw 02" };
-    QTest::newRow("two entries with the local address")
-        << QStringList { "L1 brcm", "R2 brcm", "L1 brcm" } << "L1"
-        << QStringList { "start set_npw 02", "collect set_npw 02", "run set_npw 01" };
+        << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03", "collect set_npw 02",
+               "collect apcm_authorize 03" };
+    QTest::newRow("empty local tile") << QStringList { "R2 brcm" } << ""
+                                      << QStringList { "start set_npw 02", "collect set_npw 02" };
+    QTest::newRow("two entries with the local address") << QStringList { "L1 brcm", "R2 brcm",
+        "L1 brcm" } << "L1" << QStringList { "start set_npw 02", "collect set_npw 02", "run set_npw 01" };
     QTest::newRow("empty list") << QStringList {} << "L1" << QStringList {};
 }
 
@@ -234,59 +180,47 @@ void TestAutoLock::unkeyedAdapters_data()
 
     const QString done = "set_npw() NMK: 50:D3:E4\nset_npw() Done.\n";
     QTest::newRow("brcm keyed") << "brcm"
-                                << "l2command.exe"
-                                << finishedResult(done) << "";
+                                << "l2command.exe" << finishedResult(done) << "";
     QTest::newRow("brcm not started") << "brcm"
-                                      << "l2command.exe"
-                                      << notStartedResult() << "l2command.exe could not be started.";
+                                      << "l2command.exe" << notStartedResult() << "l2command.exe could not be started.";
     QTest::newRow("brcm crashed after its confirmation")
         << "brcm"
-        << "l2command.exe"
-        << resultWith(ToolStatus::Crashed, done) << "l2command.exe crashed.";
+        << "l2command.exe" << resultWith(ToolStatus::Crashed, done) << "l2command.exe crashed.";
     QTest::newRow("brcm silent until its time-out")
         << "brcm"
-        << "l2command.exe"
-        << resultWith(ToolStatus::TimedOut, " \n") << "l2command.exe did not answer within 30 s.";
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut, " \n") << "l2command.exe did not answer within 30 s.";
     QTest::newRow("brcm timed out after its confirmation")
         << "brcm"
-        << "l2command.exe"
-        << resultWith(ToolStatus::TimedOut, done) << "";
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut, done) << "";
     QTest::newRow("brcm timed out before its confirmation")
         << "brcm"
-        << "l2command.exe"
-        << resultWith(ToolStatus::TimedOut, "set_npw() sending\n")
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut, "set_npw() sending\n")
         << "refused: set_npw() sending l2command.exe did not finish within 30 s.";
     QTest::newRow("brcm silent") << "brcm"
                                  << "l2command.exe" << finishedResult("") << "l2command.exe printed nothing.";
     QTest::newRow("brcm garbage") << "brcm"
-                                  << "l2command.exe"
-                                  << finishedResult("\x01%%garbage") << "refused: \x01%%garbage";
+                                  << "l2command.exe" << finishedResult("\x01%%garbage") << "refused: \x01%%garbage";
     QTest::newRow("brcm refusal without its key line")
         << "brcm"
-        << "l2command.exe"
-        << finishedResult("set_npw() NMK: 11:22\nset_npw() Error: password too short.\n")
+        << "l2command.exe" << finishedResult("set_npw() NMK: 11:22\nset_npw() Error: password too short.\n")
         << "refused: set_npw() Error: password too short.";
     QTest::newRow("qca keyed without a word") << "qca plc"
-                                              << "l2command.exe"
-                                              << finishedResult("") << "";
+                                              << "l2command.exe" << finishedResult("") << "";
     QTest::newRow("qca refused") << "qca plc"
                                  << "l2command.exe"
                                  << finishedResult("apcm_authorize() Error: authorization refused by "
                                                    "0A:50:4C:00:A0:02: wrong device password.\n")
                                  << "refused: apcm_authorize() Error: authorization refused by 0A:50:4C:00:A0:02: "
                                     "wrong device password.";
-    QTest::newRow("qca crashed silently") << "qca amp"
-                                          << "l2command.exe"
-                                          << resultWith(ToolStatus::Crashed)
-                                          << "l2command.exe crashed.";
+    QTest::newRow("qca crashed silently")
+        << "qca amp"
+        << "l2command.exe" << resultWith(ToolStatus::Crashed) << "l2command.exe crashed.";
     QTest::newRow("qca silent until its time-out")
         << "qca plc"
-        << "l2command.exe"
-        << resultWith(ToolStatus::TimedOut) << "l2command.exe did not answer within 30 s.";
-    QTest::newRow("device password tool crashed")
-        << "qca plc"
-        << "mac2pw.exe" << resultWith(ToolStatus::Crashed, "KXQP")
-        << "its device password could not be derived: mac2pw.exe crashed.";
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut) << "l2command.exe did not answer within 30 s.";
+    QTest::newRow("device password tool crashed") << "qca plc"
+                                                  << "mac2pw.exe" << resultWith(ToolStatus::Crashed, "KXQP")
+                                                  << "its device password could not be derived: mac2pw.exe crashed.";
     QTest::newRow("device password tool silent")
         << "qca plc"
         << "mac2pw.exe" << resultWith(ToolStatus::TimedOut)
@@ -310,8 +244,8 @@ void TestAutoLock::unkeyedAdapters()
     const AutoLockOutcome outcome
         = lockNetwork(tools, { device("L1 brcm"), remote }, device("L1").address, interfaceAddress, npw);
 
-    const QString unkeyed = reason.isEmpty() ? QString()
-                                             : QStringLiteral("\nPX-B600 (0a:50:4c:00:a0:02) was not locked: ") + reason;
+    const QString unkeyed
+        = reason.isEmpty() ? QString() : QStringLiteral("\nPX-B600 (0a:50:4c:00:a0:02) was not locked: ") + reason;
     QCOMPARE(autoLockText(outcome), QStringLiteral("==== DONE ====") + unkeyed);
     // The local adapter is keyed all the same: the others may already hold the new key. A remote call
     // still running is stopped before.
@@ -364,7 +298,7 @@ void TestAutoLock::answeringNoRunsNothing()
 {
     LogCapture quiet;
     ScriptedToolRunner tools;
-    const auto window = scannedWindow(tools, discoverLine("0a:50:4c:00:a0:01", "mii0"));
+    const auto window = scannedWindow(tools, interfaceAddress, discoverLine("0a:50:4c:00:a0:01", "mii0"));
     QVERIFY(window);
     ScriptedPrompter prompts;
     prompts.queueYes(false);
@@ -386,7 +320,7 @@ void TestAutoLock::runFromTheWindow()
 {
     LogCapture log;
     ButtonWatcher watcher;
-    const auto window = scannedWindow(watcher,
+    const auto window = scannedWindow(watcher, interfaceAddress,
         discoverLine("0a:50:4c:00:a0:02", "PLC") + discoverLine("0a:50:4c:00:a0:01", "mii0")
             + discoverLine("0a:50:4c:00:a0:03", "PLC"));
     QVERIFY(window);
@@ -398,8 +332,8 @@ void TestAutoLock::runFromTheWindow()
     button->click();
 
     QCOMPARE(shortSteps(watcher),
-        (QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
-            "run set_npw 01" }));
+        (QStringList {
+            "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03", "run set_npw 01" }));
     const QList<ToolCall> calls = watcher.calls();
     for (const ToolCall &call : calls)
         QCOMPARE(call.arguments.first(), interfaceAddress);
@@ -407,7 +341,7 @@ void TestAutoLock::runFromTheWindow()
     QCOMPARE(password.size(), 24);
     QCOMPARE(calls.last().arguments.at(2), password);
 
-    QCOMPARE(watcher.buttonTexts, (QStringList { "Running... (off)", "Lock it" }));
+    QCOMPARE(watcher.buttonTexts, (QStringList { "Lock it", "Running... (off)", "Lock it" }));
     QCOMPARE(watcher.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
     QCOMPARE(watcher.prompts().last().caption, QStringLiteral("Orvane PLC Utility"));
     QVERIFY(!log.text().contains(password));

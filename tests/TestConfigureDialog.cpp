@@ -4,6 +4,7 @@
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 
+#include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 
 #include <QtTest>
@@ -11,7 +12,6 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 // Opens URLs in place of the browser and keeps them.
 class UrlReceiver : public QObject
@@ -55,14 +55,6 @@ Device adapter(const QString &hfid, const QString &address = QStringLiteral("0a:
 {
     return Device(address, QStringLiteral("PLC"), hfid, QStringLiteral("120"), QStringLiteral("brcm"), QString(),
         QString(), QString());
-}
-
-// The tile's settings button, clicked; the dialog it opened.
-ConfigureDialog *openSettings(QWidget *tile)
-{
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    const auto dialogs = tile->findChildren<ConfigureDialog *>();
-    return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
 QStringList visibleButtons(const QDialog &dialog)

@@ -12,6 +12,7 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
+#include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 #include <QPushButton>
-#include <QToolButton>
 #include <QWindow>
 
 #include <csignal>
@@ -66,32 +66,6 @@ public:
     }
 };
 
-// Notes the reset button's state whenever an outcome is shown.
-class OutcomePrompter : public ScriptedPrompter
-{
-public:
-    QPointer<QPushButton> button;
-    QStringList buttonStates;
-
-    void inform(QWidget *parent, const QString &text) override
-    {
-        noteButton();
-        ScriptedPrompter::inform(parent, text);
-    }
-    void showReport(QWidget *parent, const QString &text) override
-    {
-        noteButton();
-        ScriptedPrompter::showReport(parent, text);
-    }
-
-private:
-    void noteButton()
-    {
-        if (button)
-            buttonStates << button->text() + (button->isEnabled() ? "" : " (disabled)");
-    }
-};
-
 // "program arg arg ... [time-out]", the unpacking folder written <tmp>.
 QStringList described(const QList<ToolCall> &calls)
 {
@@ -119,16 +93,8 @@ QStringList shown(const ScriptedPrompter &prompts)
 // interface: by its address (Broadcom) or by its capture number 4 (Qualcomm Atheros).
 std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &runner)
 {
-    runner.answer("pcapdevs.exe", "", "4 " + interfaceAddress + "\n");
-    runner.answer("l2command.exe", "discover_list",
-        "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: " + brcmHfid + "\n");
-    auto window = ::scannedWindow([] {
-        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
-    });
-    if (!window)
-        return nullptr;
-    runner.clearCalls();
-    return window;
+    return ::scannedWindow(runner, interfaceAddress,
+        "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: " + brcmHfid + "\n", 4);
 }
 
 // A tile of `device` inside the window.
@@ -232,8 +198,7 @@ QString TestDeviceMaintenance::makeArchive(
 
 ConfigureDialog *TestDeviceMaintenance::click(SubWidget &tile, const char *button)
 {
-    tile.findChild<QToolButton *>("buttonConfigure")->click();
-    auto *dialog = tile.findChild<ConfigureDialog *>();
+    ConfigureDialog *dialog = openSettings(&tile);
     if (dialog)
         dialog->findChild<QPushButton *>(button)->click();
     return dialog;
@@ -263,8 +228,8 @@ void TestDeviceMaintenance::factoryReset_data()
     QTest::newRow("brcm crashed after done")
         << "brcm" << true << resultWith(ToolStatus::Crashed, "apfw_factory_reset() Done.\n") << QStringList { brcmCall }
         << QStringList { "report: ==== ERROR ====\napfw_factory_reset() Done.\nl2command.exe crashed." };
-    QTest::newRow("qca plc, empty output") << "qca plc" << true << finishedResult("") << QStringList { plcCall }
-                                           << success;
+    QTest::newRow("qca plc, empty output")
+        << "qca plc" << true << finishedResult("") << QStringList { plcCall } << success;
     QTest::newRow("qca amp, Error") << "qca amp" << true << finishedResult("Error: no response\n")
                                     << QStringList { "ampinit.exe -e -i 4 -T 0a:50:4c:00:20:03 [30000]" }
                                     << QStringList { "report: ==== ERROR ====\nError: no response\n" };
@@ -287,27 +252,27 @@ void TestDeviceMaintenance::factoryReset()
     QFETCH(bool, confirmed);
     QFETCH(ToolResult, result);
     QFETCH(QStringList, outcome);
-    ScriptedToolRunner runner;
-    const auto window = scannedWindow(runner);
+    ButtonWatcher watcher;
+    const auto window = scannedWindow(watcher);
     QVERIFY(window);
-    runner.answer(family == "brcm" ? "l2command.exe"
-            : family == "qca plc"  ? "plcinit.exe"
-                                   : "ampinit.exe",
+    watcher.answer(family == "brcm" ? "l2command.exe"
+            : family == "qca plc"   ? "plcinit.exe"
+                                    : "ampinit.exe",
         "", result);
-    OutcomePrompter prompts;
-    prompts.queueYes(confirmed);
-    SubWidget *tile = placedTile(*window, adapter(family));
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    auto *dialog = tile->findChild<ConfigureDialog *>();
-    prompts.button = dialog->findChild<QPushButton *>("buttonFactoryReset");
-    prompts.button->click();
+    watcher.queueYes(confirmed);
+    ConfigureDialog *dialog = openSettings(placedTile(*window, adapter(family)));
+    QVERIFY(dialog);
+    watcher.button = dialog->findChild<QPushButton *>("buttonFactoryReset");
+    watcher.button->click();
 
-    QTEST(described(runner.calls()), "calls");
+    QTEST(described(watcher.calls()), "calls");
     QCOMPARE(
-        shown(prompts), QStringList { "yes/no: Do you want to reset all settings to the factory defaults?" } + outcome);
-    // Back before the outcome shows.
-    QCOMPARE(prompts.buttonStates, confirmed ? QStringList { "&Factory Reset" } : QStringList());
-    QCOMPARE(prompts.prompts().last().caption, dialog->windowTitle());
+        shown(watcher), QStringList { "yes/no: Do you want to reset all settings to the factory defaults?" } + outcome);
+    // Busy while the tool runs, back before the outcome shows.
+    const QStringList buttonTexts = confirmed ? QStringList { "&Factory Reset", "Running... (off)", "&Factory Reset" }
+                                              : QStringList { "&Factory Reset" };
+    QCOMPARE(watcher.buttonTexts, buttonTexts);
+    QCOMPARE(watcher.prompts().last().caption, dialog->windowTitle());
 }
 
 void TestDeviceMaintenance::qcaArchives_data()
@@ -325,7 +290,8 @@ void TestDeviceMaintenance::qcaArchives_data()
     QTest::newRow("first of several matches") << Files { { "nlist", nvm + "\n2\nfirst/" + eu + "\n" + eu + "\n" },
         { nvm, "n" }, { "first/" + eu, "1" }, { eu, "2" } }
                                               << password << "first/" + eu << "";
-    QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noImage;
+    QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << ""
+                           << noImage;
     QTest::newRow("negative N") << Files { { "nlist", nvm + "\n-2\n" + eu }, { nvm, "n" }, { eu, "e" } } << password
                                 << "" << noImage;
     QTest::newRow("N not a number") << Files { { "nlist", nvm + "\none\n" + eu }, { nvm, "n" }, { eu, "e" } }
@@ -438,7 +404,7 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     runner.answer(tool, "-I", identityOutput(nmk));
     runner.answer(tool, "-R", flash);
     runner.answer(tool, "-T", "Restore Factory Defaults\nReset Device\n");
-    OutcomePrompter prompts;
+    ScriptedPrompter prompts;
     prompts.queueFile(m_qcaRelease);
     prompts.queueYes(keep);
     SubWidget tile;
@@ -467,9 +433,9 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
                                "written:\n";
     const QString notPrepared = "==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing was "
                                 "written:\n";
-    QTest::newRow("identity not started") << "plcinit.exe"
-                                          << "-I" << notStartedResult()
-                                          << keyNotRead + "plcinit.exe could not be started.";
+    QTest::newRow("identity not started")
+        << "plcinit.exe"
+        << "-I" << notStartedResult() << keyNotRead + "plcinit.exe could not be started.";
     QTest::newRow("identity crashed") << "plcinit.exe"
                                       << "-I" << resultWith(ToolStatus::Crashed, identityOutput(currentNmk))
                                       << keyNotRead + "plcinit.exe crashed.";
@@ -477,10 +443,9 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
         << "plcinit.exe"
         << "-I" << finishedResult(QString(identityOutput(currentNmk)).replace("0A:50:4C:00:20:03", "0A:50:4C:00:20:09"))
         << keyNotRead + "plcinit.exe did not list the adapter's network key.";
-    QTest::newRow("identity cut short")
-        << "plcinit.exe"
-        << "-I" << resultWith(ToolStatus::TimedOut, identityOutput("C1:3C:84"))
-        << keyNotRead + "plcinit.exe did not finish within 30 s.";
+    QTest::newRow("identity cut short") << "plcinit.exe"
+                                        << "-I" << resultWith(ToolStatus::TimedOut, identityOutput("C1:3C:84"))
+                                        << keyNotRead + "plcinit.exe did not finish within 30 s.";
     QTest::newRow("identity with half a key") << "plcinit.exe"
                                               << "-I" << finishedResult(identityOutput("C1:3C:84:02"))
                                               << keyNotRead + "plcinit.exe did not list the adapter's network key.";
@@ -525,8 +490,7 @@ void TestDeviceMaintenance::qcaNothingWritten()
     // The adapter cabled to the PC is read as the scan reads it, through "local".
     QCOMPARE(described(runner.calls()).filter(" -I ").value(0), QStringLiteral("plcinit.exe -e -i 4 -I local [30000]"));
     QCOMPARE(described(runner.calls()).filter(" -R ").size(), 0);
-    QCOMPARE(shown(prompts),
-        QStringList({ "file: ", "yes/no: Keep current configuration?", "report: " + report }));
+    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?", "report: " + report }));
 }
 
 void TestDeviceMaintenance::brcmUpgrade_data()
@@ -557,10 +521,10 @@ void TestDeviceMaintenance::brcmUpgrade_data()
                                 << QStringList { write.arg("<image>"), readBack, setUser } << success << newHfid;
     QTest::newRow("image, No") << "ggl" << network << done << read << false
                                << QStringList { write.arg("<image>"), readBack, reset } << success << newHfid;
-    QTest::newRow(".GGL is an archive")
-        << "GGL" << network << done << read << true
-        << QStringList { unzip, write.arg("<tmp>/PX-B600_FW111CE_20190115.ggl"), readBack, setUser } << success
-        << newHfid;
+    QTest::newRow(".GGL is an archive") << "GGL" << network << done << read << true
+                                        << QStringList { unzip, write.arg("<tmp>/PX-B600_FW111CE_20190115.ggl"),
+                                               readBack, setUser }
+                                        << success << newHfid;
     const QString ce = "PX-B600_FW111CE_20190115.ggl";
     QTest::newRow("count first, the network's region")
         << "3\n" + us + "\n" + ce + "\nPX-B600_FW111CE_2.ggl\n"
@@ -660,16 +624,21 @@ void TestDeviceMaintenance::brcmNothingWritten_data()
                              "written:\n";
     const QString notOpened = "==== ERROR ====\nThe firmware archive could not be opened:\n";
     QTest::newRow("region read not started")
-        << "image" << notStartedResult() << noRegion + "l2command.exe could not be started." << "";
+        << "image" << notStartedResult() << noRegion + "l2command.exe could not be started."
+        << "";
     QTest::newRow("region read crashed") << "image" << resultWith(ToolStatus::Crashed, "hfid: Home_FW110EU_X\n")
-                                         << noRegion + "l2command.exe crashed." << "";
+                                         << noRegion + "l2command.exe crashed."
+                                         << "";
     QTest::newRow("region read silent") << "image" << resultWith(ToolStatus::TimedOut)
-                                        << noRegion + "l2command.exe did not answer within 180 s." << "";
+                                        << noRegion + "l2command.exe did not answer within 180 s."
+                                        << "";
     QTest::newRow("no identification of the network")
         << "image" << finishedResult("get_hfid() Error: no answer\n")
-        << noRegion + "l2command.exe gave no identification:\nget_hfid() Error: no answer" << "";
-    QTest::newRow("nothing on standard output") << "image" << finishedResult("")
-                                                << noRegion + "l2command.exe gave no identification:" << "";
+        << noRegion + "l2command.exe gave no identification:\nget_hfid() Error: no answer"
+        << "";
+    QTest::newRow("nothing on standard output")
+        << "image" << finishedResult("") << noRegion + "l2command.exe gave no identification:"
+        << "";
     QTest::newRow("list cut short") << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_F")
                                     << noRegion
             + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
@@ -723,12 +692,11 @@ void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
     QTest::addColumn<bool>("restoreRuns");
     QTest::addColumn<QString>("why");
     const ToolResult read = finishedResult("hfid: " + newHfid + "\n");
-    QTest::newRow("read cut short") << resultWith(ToolStatus::TimedOut, "hfid: Home_PX") << finishedResult("")
-                                    << false
+    QTest::newRow("read cut short") << resultWith(ToolStatus::TimedOut, "hfid: Home_PX") << finishedResult("") << false
                                     << "l2command.exe gave no single identification:\nhfid: Home_PX\nl2command.exe "
                                        "did not finish within 30 s.";
-    QTest::newRow("read crashed") << resultWith(ToolStatus::Crashed, "hfid: " + newHfid) << finishedResult("")
-                                  << false << "l2command.exe crashed.";
+    QTest::newRow("read crashed") << resultWith(ToolStatus::Crashed, "hfid: " + newHfid) << finishedResult("") << false
+                                  << "l2command.exe crashed.";
     QTest::newRow("restore crashed") << read << resultWith(ToolStatus::Crashed) << true << "l2command.exe crashed.";
     QTest::newRow("restore refused") << read << finishedResult("set_hfid() Error: refused\n") << true
                                      << "set_hfid() Error: refused";

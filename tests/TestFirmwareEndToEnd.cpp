@@ -2,7 +2,6 @@
 // namespace: the release files come from "plcsim firmware", the archives are unpacked by Info-ZIP's
 // unzip, and the next scan shows what the adapters run afterwards.
 #include "app/Settings.h"
-#include "app/Staging.h"
 #include "app/ToolProcess.h"
 #include "app/ToolWait.h"
 #include "discovery/Hfid.h"
@@ -11,11 +10,11 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
-#include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 
 #include <QtTest>
 
@@ -35,7 +34,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void qcaYesKeepsTheNetwork();
     void qcaYesAfterAutoLockKeepsTheNewKey();
     void qcaNoResetsAfterTheWait();
@@ -50,11 +48,9 @@ private:
     static QStringList calls(const QString &tool);
     // The release files `plcsim firmware` writes for the network, by file name.
     QString release(const QString &fileName);
-    ConfigureDialog *openSettings(QWidget *tile);
     void verifyNoSecretsLogged();
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<LogCapture> m_log;
+    StagedSimulator m_simulator;
 };
 
 namespace {
@@ -66,11 +62,7 @@ const QString factoryNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:1
 QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &firmware,
     const QJsonObject &more = {})
 {
-    QJsonObject object = simulatedAdapter(mac, family, model);
-    object.insert("firmware", firmware);
-    for (auto field = more.begin(); field != more.end(); ++field)
-        object.insert(field.key(), field.value());
-    return object;
+    return withFields(withFields(simulatedAdapter(mac, family, model), { { "firmware", firmware } }), more);
 }
 
 // A Qualcomm Atheros network with its own password: the adapter cabled to the PC and one member.
@@ -78,12 +70,8 @@ QJsonArray qcaNetwork(const QJsonObject &member = {})
 {
     return { adapter("0A:50:4C:00:C0:01", "qca plc", "PX-P500", "1.04b11",
                  { { "interface", cabled }, { "npw", homePassword } }),
-        adapter("0A:50:4C:00:C0:02", "qca plc", "PX-P500", "1.04b11", [&member] {
-            QJsonObject fields { { "npw", homePassword } };
-            for (auto field = member.begin(); field != member.end(); ++field)
-                fields.insert(field.key(), field.value());
-            return fields;
-        }()) };
+        adapter(
+            "0A:50:4C:00:C0:02", "qca plc", "PX-P500", "1.04b11", withFields({ { "npw", homePassword } }, member)) };
 }
 
 QStringList leftoverFolders()
@@ -95,10 +83,8 @@ QStringList leftoverFolders()
 
 void TestFirmwareEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
+    QVERIFY(m_simulator.stage());
+    QVERIFY(QDir::setCurrent(m_simulator.path()));
     setPauseLimitForTests(300);
     if (NetworkNamespace::isInside())
         QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
@@ -106,22 +92,15 @@ void TestFirmwareEndToEnd::initTestCase()
 
 void TestFirmwareEndToEnd::init()
 {
-    forgetSimulatedCalls();
+    m_simulator.startTest();
     QFile::remove("config.ini");
-    QDir(m_dir.filePath("release")).removeRecursively();
-    m_log = std::make_unique<LogCapture>();
+    QDir(m_simulator.filePath("release")).removeRecursively();
 }
 
 void TestFirmwareEndToEnd::cleanup()
 {
-    m_log.reset();
+    QVERIFY(m_simulator.endTest());
     QCOMPARE(leftoverFolders(), QStringList());
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestFirmwareEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
 }
 
 QStringList TestFirmwareEndToEnd::calls(const QString &tool)
@@ -136,7 +115,7 @@ QStringList TestFirmwareEndToEnd::calls(const QString &tool)
 
 QString TestFirmwareEndToEnd::release(const QString &fileName)
 {
-    const QString folder = m_dir.filePath("release");
+    const QString folder = m_simulator.filePath("release");
     if (!QFileInfo::exists(folder)) {
         ToolCall call;
         call.program = QStringLiteral(PLCSIM);
@@ -146,15 +125,9 @@ QString TestFirmwareEndToEnd::release(const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
-ConfigureDialog *TestFirmwareEndToEnd::openSettings(QWidget *tile)
-{
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    return tile->findChild<ConfigureDialog *>();
-}
-
 void TestFirmwareEndToEnd::verifyNoSecretsLogged()
 {
-    const QString log = m_log->text();
+    const QString log = m_simulator.log().text();
     QVERIFY(!log.contains(archivePassword()));
     QVERIFY(!log.contains(homePassword));
     // Every key the tools were given: the flash's DAK and the PIB's NMK, as the call log recorded them.
@@ -337,7 +310,7 @@ void TestFirmwareEndToEnd::broadcom()
     // The tile shows the new firmware at once; the adapter keeps it as its user HFID.
     QCOMPARE(firmwareVersion(tile->device()), QStringLiteral("1.11"));
     QCOMPARE(calls("l2command").filter(" set_hfid user ").size(), 1);
-    QVERIFY(!m_log->text().contains(archivePassword()));
+    QVERIFY(!m_simulator.log().text().contains(archivePassword()));
 }
 
 // Without the network's region the image could be one for another region: nothing is written.
@@ -350,8 +323,8 @@ void TestFirmwareEndToEnd::broadcomRegionReadCrashWritesNothing()
     writeSimulatedNetwork({ adapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", "1.10b05", local),
                               adapter("0A:50:4C:00:B0:02", "brcm", "PX-B600", "1.10b05", hfid) },
         {},
-        { QJsonObject { { "tool", "l2command" }, { "command", "get_hfid" }, { "argument", "avln" },
-            { "crash", true } } });
+        { QJsonObject {
+            { "tool", "l2command" }, { "command", "get_hfid" }, { "argument", "avln" }, { "crash", true } } });
     const auto window = scannedWindow();
     QVERIFY(window);
     SubWidget *tile = remoteTiles(*window).first();
@@ -435,13 +408,6 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     QTRY_VERIFY(!window->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestFirmwareEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestFirmwareEndToEnd, QApplication)
 
 #include "TestFirmwareEndToEnd.moc"

@@ -5,6 +5,7 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
+#include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
@@ -13,7 +14,6 @@
 #include <QtTest>
 
 #include <QPushButton>
-#include <QToolButton>
 
 // Change of one adapter's key and Simple Connect against a scripted runner, through their working
 // functions and through the settings dialog's buttons.
@@ -60,64 +60,10 @@ QStringList programs(const ScriptedToolRunner &tools)
 // The window after its first scan, which `tools` answered: a local and one remote Broadcom adapter.
 std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &tools)
 {
-    tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
-    tools.answer("l2command.exe", "discover_list",
+    return ::scannedWindow(tools, interfaceAddress,
         "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n"
         "discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n");
-    auto window = ::scannedWindow([] {
-        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
-    });
-    if (!window)
-        return nullptr;
-    tools.clearCalls();
-    return window;
 }
-
-ConfigureDialog *openSettings(QWidget *tile)
-{
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    const auto dialogs = tile->findChildren<ConfigureDialog *>();
-    return dialogs.isEmpty() ? nullptr : dialogs.last();
-}
-
-// Notes a button's text and state whenever a tool runs or the user is asked or told something.
-class ButtonWatcher : public ScriptedToolRunner, public ScriptedPrompter
-{
-public:
-    QAbstractButton *button = nullptr;
-    QStringList buttonTexts;
-
-    ToolResult run(const ToolCall &call) override
-    {
-        note();
-        return ScriptedToolRunner::run(call);
-    }
-    QString askPassword(QWidget *parent, const QString &label) override
-    {
-        note();
-        return ScriptedPrompter::askPassword(parent, label);
-    }
-    void inform(QWidget *parent, const QString &text) override
-    {
-        note();
-        ScriptedPrompter::inform(parent, text);
-    }
-    void showReport(QWidget *parent, const QString &text) override
-    {
-        note();
-        ScriptedPrompter::showReport(parent, text);
-    }
-
-private:
-    void note()
-    {
-        if (!button)
-            return;
-        const QString state = button->text() + (button->isEnabled() ? "" : " (off)");
-        if (buttonTexts.isEmpty() || buttonTexts.last() != state)
-            buttonTexts << state;
-    }
-};
 
 } // namespace
 
@@ -147,8 +93,7 @@ void TestKeyChange::keyChangeOutcome_data()
                                                 "set_npw() NMK: 01:02\nset_npw() Error: x\nset_npw() Done.\n")
                                          << broadcom << false
                                          << "==== ERROR ====\nset_npw() Error: x\nset_npw() Done.\n";
-    QTest::newRow("brcm empty") << "brcm" << password << finishedResult("") << broadcom << false
-                                << "==== ERROR ====\n";
+    QTest::newRow("brcm empty") << "brcm" << password << finishedResult("") << broadcom << false << "==== ERROR ====\n";
     QTest::newRow("brcm not started") << "brcm" << password << notStartedResult() << broadcom << false
                                       << "==== ERROR ====\nl2command.exe could not be started.";
     QTest::newRow("brcm crashed after Done")
@@ -161,8 +106,7 @@ void TestKeyChange::keyChangeOutcome_data()
     QTest::newRow("brcm timed out before Done")
         << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() NMK: 01:02\nset_npw() sending\n")
         << broadcom << false << "==== ERROR ====\nset_npw() sending\nl2command.exe did not finish within 30 s.";
-    QTest::newRow("qca plc empty") << "qca plc" << password << finishedResult("") << qca << true
-                                   << "==== SUCCESS ====";
+    QTest::newRow("qca plc empty") << "qca plc" << password << finishedResult("") << qca << true << "==== SUCCESS ====";
     QTest::newRow("qca amp refused") << "qca amp" << password
                                      << finishedResult("apcm_authorize() Error: wrong device password.\n") << qca
                                      << false << "==== ERROR ====\napcm_authorize() Error: wrong device password.\n";
@@ -291,8 +235,9 @@ void TestKeyChange::pairingAttempts_data()
     QTest::newRow("five failures") << QList<ToolResult> { failed(1), failed(2), failed(3), failed(4), failed(5) } << 5
                                    << "Error 5\n";
     // An attempt that runs out of time without the success text is one of the five.
-    QTest::newRow("an attempt timed out")
-        << QList<ToolResult> { resultWith(ToolStatus::TimedOut, "waiting\n"), failed(2), failed(3), failed(4), failed(5) } << 5 << "Error 5\n";
+    QTest::newRow("an attempt timed out") << QList<ToolResult> { resultWith(ToolStatus::TimedOut, "waiting\n"),
+        failed(2), failed(3), failed(4), failed(5) }
+                                          << 5 << "Error 5\n";
     QTest::newRow("other letter case") << QList<ToolResult> { finishedResult("[apcm_uke_cmd] action success.\n") } << 5
                                        << "[apcm_uke_cmd] action success.\n";
     QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "";
@@ -376,7 +321,7 @@ void TestKeyChange::simpleConnectFromTheDialog()
         QCOMPARE(watcher.calls().size(), 6);
         QCOMPARE(watcher.calls().first(), newPairingKeyCall(QString(), remoteAddress));
         // The button is restored before the report, which shows the last attempt only.
-        QCOMPARE(watcher.buttonTexts, (QStringList { "Running... (off)", "&Simple Connect" }));
+        QCOMPARE(watcher.buttonTexts, (QStringList { "&Simple Connect", "Running... (off)", "&Simple Connect" }));
         QCOMPARE(watcher.texts(ScriptedPrompter::Kind::Report), QStringList { "Error: no partner\n" });
         QCOMPARE(watcher.prompts().last().caption, dialog->windowTitle());
     }

@@ -1,13 +1,12 @@
-#include "app/Staging.h"
 #include "discovery/HostInterfaces.h"
 #include "qos/QosDialog.h"
 #include "ui/Widget.h"
 
-#include "helpers/LogCapture.h"
 #include "helpers/ModalAnswerer.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 
 #include <QtTest>
 
@@ -28,7 +27,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void moveToHighestAndReadAgain();
     void qcaLocalAdapterRunsNoTool();
     void failedReadThenOkWritesNothing();
@@ -42,9 +40,8 @@ private:
     // Clicks the hidden QoS button and lets `arrange` handle the dialog; false when no dialog came.
     static bool clickQos(Widget &window, std::function<void(QosDialog &)> arrange);
 
-    QTemporaryDir m_dir;
+    StagedSimulator m_simulator;
     PlatformInterface m_cabled; // the loopback interface
-    std::unique_ptr<LogCapture> m_log;
 };
 
 namespace {
@@ -97,10 +94,7 @@ void press(QosDialog &dialog, const char *button)
 
 void TestQosEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
-    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+    QVERIFY(m_simulator.stage());
     for (const PlatformInterface &candidate : platformInterfaces()) {
         if (candidate.hardwareAddress.trimmed().size() == 17) {
             m_cabled = candidate;
@@ -113,19 +107,12 @@ void TestQosEndToEnd::initTestCase()
 
 void TestQosEndToEnd::init()
 {
-    forgetSimulatedCalls();
-    m_log = std::make_unique<LogCapture>();
+    m_simulator.startTest();
 }
 
 void TestQosEndToEnd::cleanup()
 {
-    m_log.reset();
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestQosEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
+    QVERIFY(m_simulator.endTest());
 }
 
 QString TestQosEndToEnd::storedConnectionData(const QString &mac) const

@@ -10,6 +10,7 @@
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 #include "maintenance/ConfigureDialog.h"
 
 #include <QtTest>
@@ -34,7 +35,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void emptyNetworkStillMeasuresRatesOnce();
     void broadcomLocalNetwork();
     void qcaLocalNetwork();
@@ -49,8 +49,7 @@ private:
     void verifyOverlapping(const QString &tool, const QString &commandArgument);
     void verifyLogEndsWithSummaryWithoutSecrets(const Widget &window);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<LogCapture> m_log;
+    StagedSimulator m_simulator;
     HostInterfaceList m_interfaces; // as the platform lists them in the namespace
 };
 
@@ -75,11 +74,7 @@ bool hasWifiMark(SubWidget *tile)
 
 void TestScanEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
-    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
-
+    QVERIFY(m_simulator.stage());
     if (NetworkNamespace::isInside()) {
         QVERIFY(NetworkNamespace::addVethPair("plcA", cabledA, "plcA-peer", "02:0E:0E:00:0A:02"));
         QVERIFY(NetworkNamespace::addVethPair("plcB", cabledB, "plcB-peer", "02:0E:0E:00:0B:02"));
@@ -91,21 +86,14 @@ void TestScanEndToEnd::initTestCase()
 
 void TestScanEndToEnd::init()
 {
-    forgetSimulatedCalls();
     ToolProcess::setTimeoutLimitForTests(-1);
-    m_log = std::make_unique<LogCapture>();
+    m_simulator.startTest();
 }
 
 void TestScanEndToEnd::cleanup()
 {
-    m_log.reset();
     ToolProcess::setTimeoutLimitForTests(-1);
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestScanEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
+    QVERIFY(m_simulator.endTest());
 }
 
 QStringList TestScanEndToEnd::expectedEmittingLines(
@@ -157,7 +145,7 @@ void TestScanEndToEnd::verifyOverlapping(const QString &tool, const QString &com
 
 void TestScanEndToEnd::verifyLogEndsWithSummaryWithoutSecrets(const Widget &window)
 {
-    QStringList lines = m_log->lines();
+    QStringList lines = m_simulator.log().lines();
     // The headless platform warns about this when the window is shown; it is not the scan's.
     lines.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
     const int summary = lines.lastIndexOf("==== List all interface MAC on PC ====");
@@ -168,7 +156,7 @@ void TestScanEndToEnd::verifyLogEndsWithSummaryWithoutSecrets(const Widget &wind
     QCOMPARE(lines.at(summary + 1 + interfaces), QStringLiteral("==== List scanned device ===="));
     QVERIFY(lines.last().contains(window.deviceTab().last().address));
 
-    const QString log = m_log->text();
+    const QString log = m_simulator.log().text();
     QVERIFY(!log.contains("HomePlugAV"));
     for (const Device &device : window.deviceTab()) {
         for (const QString &key : { device.nmk, device.dak }) {
@@ -230,7 +218,7 @@ void TestScanEndToEnd::broadcomLocalNetwork()
     QCOMPARE(tiles.at(2)->device().chipFamily, QStringLiteral("qca amp"));
 
     verifyInterfaces(*window, cabledB);
-    QCOMPARE(m_log->linesStartingWith("Emitting "),
+    QCOMPARE(m_simulator.log().linesStartingWith("Emitting "),
         expectedEmittingLines(*window, "l2command.exe", { cabledB, "apcm_nw_stats" }));
     verifyOverlapping("l2command", "discover_list");
     verifyOverlapping("plcinit", "local");
@@ -265,7 +253,8 @@ void TestScanEndToEnd::qcaLocalNetwork()
 
     verifyInterfaces(*window, cabledA);
     const QString linked = pickLinkedInterface(window->interfaceTab()).pcapIndex;
-    QCOMPARE(m_log->linesStartingWith("Emitting "), expectedEmittingLines(*window, "plcrate.exe", { "-i", linked }));
+    QCOMPARE(m_simulator.log().linesStartingWith("Emitting "),
+        expectedEmittingLines(*window, "plcrate.exe", { "-i", linked }));
     verifyOverlapping("plcinit", "local");
     verifyLogEndsWithSummaryWithoutSecrets(*window);
 }
@@ -359,13 +348,6 @@ void TestScanEndToEnd::nameFollowsTheAdapterAcrossScans()
     QCOMPARE(names, (QMap<QString, QString> { { renamed.toLower(), "Kitchen" }, { "0a:50:4c:00:f0:02", "PX-B600" } }));
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestScanEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestScanEndToEnd, QApplication)
 
 #include "TestScanEndToEnd.moc"

@@ -1,4 +1,3 @@
-#include "app/Staging.h"
 #include "app/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
 #include "maintenance/ConfigureDialog.h"
@@ -8,11 +7,11 @@
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 
-#include "helpers/LogCapture.h"
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/StagedSimulator.h"
 
 #include <QtTest>
 
@@ -31,7 +30,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void autoLockGivesTheScanOnePassword_data();
     void autoLockGivesTheScanOnePassword();
     void autoLockNamesTheAdapterThatRefused();
@@ -50,8 +48,7 @@ private:
     static ConfigureDialog *openSettings(const Widget &window, const QString &address);
     static void rescan(Widget &window) { window.findChild<QToolButton *>("buttonRefresh")->click(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<LogCapture> m_log;
+    StagedSimulator m_simulator;
 };
 
 namespace {
@@ -59,39 +56,23 @@ namespace {
 const QString cabled = QStringLiteral("02:0E:0E:00:0A:01"); // the veth end the adapters hang on
 const QString factoryPassword = QStringLiteral("HomePlugAV");
 
-QJsonObject with(QJsonObject object, const QString &key, const QString &value)
-{
-    object.insert(key, value);
-    return object;
-}
-
 } // namespace
 
 void TestSecurityEndToEnd::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    useSimulatorFilesIn(m_dir.path());
-    stageTools();
-    QVERIFY(QFileInfo(stagedToolPath("l2command.exe")).isExecutable());
+    QVERIFY(m_simulator.stage());
     if (NetworkNamespace::isInside())
         QVERIFY(NetworkNamespace::addVethPair("plcA", cabled, "plcA-peer", "02:0E:0E:00:0A:02"));
 }
 
 void TestSecurityEndToEnd::init()
 {
-    forgetSimulatedCalls();
-    m_log = std::make_unique<LogCapture>();
+    m_simulator.startTest();
 }
 
 void TestSecurityEndToEnd::cleanup()
 {
-    m_log.reset();
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-void TestSecurityEndToEnd::cleanupTestCase()
-{
-    removeStagedTools();
+    QVERIFY(m_simulator.endTest());
 }
 
 QMap<QString, QString> TestSecurityEndToEnd::networkPasswords() const
@@ -114,7 +95,7 @@ void TestSecurityEndToEnd::verifyNoSecret(const ScriptedPrompter &prompts, QStri
     }
     secrets.removeAll(QString());
     QVERIFY(!secrets.isEmpty());
-    QString shown = m_log->text();
+    QString shown = m_simulator.log().text();
     for (const ScriptedPrompter::Prompt &prompt : prompts.prompts())
         shown += '\n' + prompt.text;
     QVERIFY(!shown.contains("NMK:"));
@@ -141,10 +122,7 @@ ConfigureDialog *TestSecurityEndToEnd::openSettings(const Widget &window, const 
         if (remote->device().address == address.toLower())
             tile = remote;
     }
-    if (!tile)
-        return nullptr;
-    tile->findChild<QToolButton *>("buttonConfigure")->click();
-    return tile->findChildren<ConfigureDialog *>().value(0);
+    return tile ? ::openSettings(tile) : nullptr;
 }
 
 void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword_data()
@@ -164,11 +142,12 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     QFETCH(QString, localFamily);
     const QString neighbour = "0A:50:4C:00:B0:05";
     // Slow key calls: started one after another they could not overlap.
-    writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
-                              simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
-                              simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"),
-                              simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
-                              with(simulatedAdapter(neighbour, "qca plc", "PX-P520"), "npw", "Neighbour-2016") },
+    writeSimulatedNetwork(
+        { simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
+            simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
+            simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"),
+            simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
+            withFields(simulatedAdapter(neighbour, "qca plc", "PX-P520"), { { "npw", "Neighbour-2016" } }) },
         {},
         { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 300 } },
             QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
@@ -229,7 +208,7 @@ void TestSecurityEndToEnd::autoLockNamesTheAdapterThatRefused()
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     writeSimulatedNetwork({ simulatedAdapter("0A:50:4C:00:B0:01", "brcm", "PX-B600", cabled),
         simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
-        with(simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), "dpw", "NotOnTheLabel-1"),
+        withFields(simulatedAdapter("0A:50:4C:00:B0:03", "qca plc", "PX-P500"), { { "dpw", "NotOnTheLabel-1" } }),
         simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200") });
     const auto window = scannedWindow();
     QVERIFY(window);
@@ -359,13 +338,6 @@ void TestSecurityEndToEnd::simpleConnectOnTheLocalAdapter()
     QVERIFY(networkPasswords().value(local).isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QApplication application(argc, argv);
-    TestSecurityEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestSecurityEndToEnd, QApplication)
 
 #include "TestSecurityEndToEnd.moc"

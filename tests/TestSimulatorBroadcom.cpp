@@ -1,6 +1,6 @@
 // l2command against the simulated network: each command line the program composes, answered in the
 // form it parses, with its effect visible in the next query.
-#include "TestSimulatorFixture.h"
+#include "helpers/SimulatedNetwork.h"
 
 #include "discovery/BroadcomAdapters.h"
 #include "discovery/Hfid.h"
@@ -40,7 +40,6 @@ private:
 
 void TestSimulatorBroadcom::init()
 {
-    bed.reset(); // before the next one sets its environment
     bed = std::make_unique<SimulatorBed>();
     QVERIFY(bed->isReady());
     if (bed->interfaceMac.isEmpty())
@@ -55,12 +54,12 @@ QStringList TestSimulatorBroadcom::l2(const QStringList &arguments) const
 
 QString TestSimulatorBroadcom::run(const QStringList &arguments) const
 {
-    return bed->run(QStringLiteral("l2command"), l2(arguments)).output;
+    return bed->output(QStringLiteral("l2command"), l2(arguments));
 }
 
 QString TestSimulatorBroadcom::dpw(const QString &mac) const
 {
-    return bed->run(QStringLiteral("mac2pw"), { "-q", QString(mac).remove(':') }).output.trimmed();
+    return bed->output(QStringLiteral("mac2pw"), { "-q", QString(mac).remove(':') }).trimmed();
 }
 
 QString TestSimulatorBroadcom::writeImage(const QString &model, const QString &firmware) const
@@ -93,7 +92,7 @@ void TestSimulatorBroadcom::discoverListsTheBroadcomMembers()
 
 void TestSimulatorBroadcom::discoverThroughAnotherInterfaceFindsNothing()
 {
-    bed->setAdapterField(Demo::localBrcm, QStringLiteral("interface"), QStringLiteral("02:00:00:00:00:99"));
+    setSimulatedAdapterField(Demo::localBrcm, QStringLiteral("interface"), QStringLiteral("02:00:00:00:00:99"));
     const QString output = run({ "discover_list", "-t", "1" });
     QVERIFY(parseBroadcomAdapters(output).isEmpty());
     QVERIFY(output.contains(QStringLiteral("discover_list() Nodes not found.")));
@@ -143,21 +142,21 @@ void TestSimulatorBroadcom::refusedKeys()
     QFETCH(QString, words);
     arguments.replaceInStrings(QStringLiteral("WIFI"), Demo::wifiBrcm);
     arguments.replaceInStrings(QStringLiteral("DPW"), dpw(Demo::qcaPlc));
-    const QByteArray before = bed->stateBytes();
-    const ToolResult result = bed->run(QStringLiteral("l2command"), l2(arguments));
-    QVERIFY2(result.output.contains(words), qPrintable(result.output));
+    const QByteArray before = simulatedStateBytes();
+    const ToolOutcome result = bed->answer(QStringLiteral("l2command"), l2(arguments));
+    QVERIFY2(result.out.contains(words), qPrintable(result.out));
     QVERIFY(result.exitCode != 0);
-    QCOMPARE(bed->stateBytes(), before);
+    QCOMPARE(simulatedStateBytes(), before);
 }
 
 void TestSimulatorBroadcom::authorizeWithTheDevicePasswordJoinsANeighbour()
 {
-    QVERIFY(!identityMacs(bed->run("plcinit", { "-e", "-i", bed->interfaceNumber, "-I", "all" }).output)
+    QVERIFY(!identityMacs(bed->output("plcinit", { "-e", "-i", bed->interfaceNumber, "-I", "all" }))
                  .contains(Demo::neighbour));
     const QString output
         = run({ "apcm_authorize", "simple", Demo::neighbour, dpw(Demo::neighbour), "2", "HomePlugAV" });
     QVERIFY2(!output.contains(QStringLiteral("Error")), qPrintable(output));
-    QVERIFY(identityMacs(bed->run("plcinit", { "-e", "-i", bed->interfaceNumber, "-I", "all" }).output)
+    QVERIFY(identityMacs(bed->output("plcinit", { "-e", "-i", bed->interfaceNumber, "-I", "all" }))
                 .contains(Demo::neighbour));
     QVERIFY(peerRates(run({ "apcm_nw_stats" })).contains(Demo::neighbour));
 }
@@ -188,10 +187,10 @@ void TestSimulatorBroadcom::maintenanceCommandsRefuseOtherFamilies_data()
 void TestSimulatorBroadcom::maintenanceCommandsRefuseOtherFamilies()
 {
     QFETCH(QStringList, arguments);
-    const QByteArray before = bed->stateBytes();
+    const QByteArray before = simulatedStateBytes();
     const QString output = run(arguments);
     QVERIFY2(output.contains(QStringLiteral("Error")), qPrintable(output));
-    QCOMPARE(bed->stateBytes(), before);
+    QCOMPARE(simulatedStateBytes(), before);
 }
 
 void TestSimulatorBroadcom::connectionDataRoundTrip()
@@ -235,13 +234,13 @@ void TestSimulatorBroadcom::upgradeChangesTheReportedFirmware()
 
 void TestSimulatorBroadcom::upgradeOfAnotherModelIsRefused()
 {
-    const QByteArray before = bed->stateBytes();
+    const QByteArray before = simulatedStateBytes();
     const QString image = writeImage(QStringLiteral("PX-B600"), QStringLiteral("2.00b03"));
     QString output = run({ "upgrade_ggl", image, "-m", Demo::wifiBrcm });
     QVERIFY2(output.contains(QStringLiteral("Error")) && !output.contains(QStringLiteral("Done.")), qPrintable(output));
     output = run({ "upgrade_ggl", bed->filePath(QStringLiteral("missing.ggl")), "-m", Demo::wifiBrcm });
     QVERIFY(output.contains(QStringLiteral("Error")) && !output.contains(QStringLiteral("Done.")));
-    QCOMPARE(bed->stateBytes(), before);
+    QCOMPARE(simulatedStateBytes(), before);
 }
 
 void TestSimulatorBroadcom::pairingCommands()

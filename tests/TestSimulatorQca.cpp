@@ -1,7 +1,8 @@
 // The Qualcomm Atheros programs against the simulated network: identity dumps, rates, reset, PIB
 // preparation and flashing, answered in the form the program parses.
-#include "TestSimulatorFixture.h"
+#include "helpers/SimulatedNetwork.h"
 
+#include "app/ToolProcess.h"
 #include "discovery/Hfid.h"
 
 #include <QDir>
@@ -37,7 +38,6 @@ private:
 
 void TestSimulatorQca::init()
 {
-    bed.reset(); // before the next one sets its environment
     bed = std::make_unique<SimulatorBed>();
     QVERIFY(bed->isReady());
     if (bed->interfaceMac.isEmpty())
@@ -47,7 +47,7 @@ void TestSimulatorQca::init()
 
 QString TestSimulatorQca::run(const QString &tool, const QStringList &arguments) const
 {
-    return bed->run(tool, arguments).output;
+    return bed->output(tool, arguments);
 }
 
 QString TestSimulatorQca::dump(const QString &tool, const QString &scope) const
@@ -57,8 +57,8 @@ QString TestSimulatorQca::dump(const QString &tool, const QString &scope) const
 
 void TestSimulatorQca::cableQcaAdapter() const
 {
-    bed->setAdapterField(Demo::localBrcm, QStringLiteral("interface"), QJsonValue::Undefined);
-    bed->setAdapterField(Demo::qcaPlc, QStringLiteral("interface"), bed->interfaceMac);
+    setSimulatedAdapterField(Demo::localBrcm, QStringLiteral("interface"), QJsonValue::Undefined);
+    setSimulatedAdapterField(Demo::qcaPlc, QStringLiteral("interface"), bed->interfaceMac);
 }
 
 QStringList TestSimulatorQca::prepareRelease(const QString &mac) const
@@ -123,11 +123,11 @@ void TestSimulatorQca::localQueryAnswersForTheCabledAdapter()
 void TestSimulatorQca::plcrateReportsEveryLinkDirection()
 {
     cableQcaAdapter();
-    QJsonObject state = bed->state();
+    QJsonObject state = simulatedState();
     QJsonArray links = state.value(QStringLiteral("links")).toArray();
     links << QJsonObject { { "from", Demo::qcaPlc }, { "to", Demo::qcaAmp }, { "rate", 222 } };
     state.insert(QStringLiteral("links"), links);
-    bed->setState(state);
+    writeSimulatedState(state);
 
     const QStringList lines
         = run(QStringLiteral("plcrate"), { "-i", bed->interfaceNumber }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -155,20 +155,20 @@ void TestSimulatorQca::resetRestoresTheFactoryKey()
         { bed->interfaceMac, "apcm_authorize", "simple", Demo::qcaPlc, dpw, "2", "Password-123" });
     QVERIFY(identityBlocks(dump(QStringLiteral("plcinit"), QStringLiteral("local"))).first().nmk != factoryNmk);
 
-    const ToolResult reset
-        = bed->run(QStringLiteral("plcinit"), { "-e", "-i", bed->interfaceNumber, "-T", Demo::qcaPlc });
-    QVERIFY2(!reset.output.contains(QStringLiteral("Error")) && reset.exitCode == 0, qPrintable(reset.output));
+    const ToolOutcome reset
+        = bed->answer(QStringLiteral("plcinit"), { "-e", "-i", bed->interfaceNumber, "-T", Demo::qcaPlc });
+    QVERIFY2(!reset.out.contains(QStringLiteral("Error")) && reset.exitCode == 0, qPrintable(reset.out));
     QCOMPARE(identityBlocks(dump(QStringLiteral("plcinit"), QStringLiteral("local"))).first().nmk, factoryNmk);
 }
 
 void TestSimulatorQca::resetRefusesAnotherFamily()
 {
-    const QByteArray before = bed->stateBytes();
+    const QByteArray before = simulatedStateBytes();
     QVERIFY(run(QStringLiteral("ampinit"), { "-e", "-i", bed->interfaceNumber, "-T", Demo::qcaPlc })
                 .contains(QStringLiteral("Error")));
     QVERIFY(run(QStringLiteral("plcinit"), { "-e", "-i", bed->interfaceNumber, "-T", Demo::neighbour })
                 .contains(QStringLiteral("Error")));
-    QCOMPARE(bed->stateBytes(), before);
+    QCOMPARE(simulatedStateBytes(), before);
 }
 
 void TestSimulatorQca::flashInstallsTheRelease()
@@ -221,12 +221,12 @@ void TestSimulatorQca::flashRefusals()
         QVERIFY(nvm.open(QIODevice::WriteOnly | QIODevice::Truncate));
         nvm.write("PLCSIM-NVM 1\nmodel=PX-A1200\nfirmware=9.99b01\ndate=Jan 15 2019\n");
     }
-    const QByteArray before = bed->stateBytes();
+    const QByteArray before = simulatedStateBytes();
     const QString output = run(QStringLiteral("plcinit"),
         { "-e", "-i", bed->interfaceNumber, "-D", release.at(2), "-N", release.at(0), "-P", release.at(1), "-FF", "-R",
             Demo::qcaPlc });
     QVERIFY2(output.contains(words) && !output.contains(QStringLiteral("Reset Device")), qPrintable(output));
-    QCOMPARE(bed->stateBytes(), before);
+    QCOMPARE(simulatedStateBytes(), before);
 }
 
 void TestSimulatorQca::usageOnlyTools()

@@ -3,13 +3,13 @@
 // namespace, runs the toolkit's programs on the other end and checks what they print and what the
 // state file holds afterwards.
 #include "helpers/NetworkNamespace.h"
+#include "helpers/SimulatedNetwork.h"
 
 #include "app/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,11 +27,10 @@ const QString factoryNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:1
 // The device passwords the network gives its Qualcomm Atheros adapters, in address order.
 const QStringList devicePasswords = { "ABCDEFGHJKLMNPQR", "BCDEFGHJKLMNPQRS", "CDEFGHJKLMNPQRST", "DEFGHJKLMNPQRSTU" };
 
-QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &firmware,
-    const QString &date)
+QJsonObject adapter(
+    const QString &mac, const QString &family, const QString &model, const QString &firmware, const QString &date)
 {
-    return QJsonObject { { "mac", mac }, { "family", family }, { "model", model }, { "firmware", firmware },
-        { "firmwareDate", date } };
+    return withFields(simulatedAdapter(mac, family, model), { { "firmware", firmware }, { "firmwareDate", date } });
 }
 
 // The local PX-P500 at pc0, a remote PX-P500 and PX-A1200, a Broadcom member and a neighbour's adapter.
@@ -48,8 +47,8 @@ QJsonObject network(const QJsonArray &faults)
     QJsonObject other = adapter(neighbour, "qca plc", "PX-P500", "1.02b07", "Aug 30 2016");
     other.insert("npw", "Neighbour-2016");
     other.insert("dpw", devicePasswords.at(3));
-    const QJsonArray adapters { local, plc, amp, adapter("0A:50:4C:00:10:02", "brcm", "PX-W610", "1.20b02", "Jun 14 2017"),
-        other };
+    const QJsonArray adapters { local, plc, amp,
+        adapter("0A:50:4C:00:10:02", "brcm", "PX-W610", "1.20b02", "Jun 14 2017"), other };
     const QJsonArray links { QJsonObject { { "from", localPlc }, { "to", remotePlc }, { "rate", 187 } },
         QJsonObject { { "from", remotePlc }, { "to", localPlc }, { "rate", 172 } } };
     return QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } };
@@ -98,17 +97,14 @@ void TestWireToolkit::initTestCase()
         return;
     QVERIFY(m_dir.isValid());
     QVERIFY(NetworkNamespace::addVethPair(pcInterface, "02:00:00:00:00:01", "pc0-wire", "02:00:00:00:00:02"));
-    qputenv("PLCSIM_NETWORK", m_dir.filePath("network.json").toUtf8());
+    useSimulatorFilesIn(m_dir.path());
 
     // Keys as the toolkit derives them; the release's images prepared with its modpib.
     m_values.insert("nmk", run({ "hpavkey", "-M", "NewSecret-123" }).trimmed());
     for (int i = 0; i < devicePasswords.size(); ++i)
         m_values.insert(QStringLiteral("dak%1").arg(i), run({ "hpavkey", "-D", devicePasswords.at(i) }).trimmed());
     QCOMPARE(m_values.value("nmk").size(), 32);
-    QFile state(m_dir.filePath("network.json"));
-    QVERIFY(state.open(QIODevice::WriteOnly));
-    state.write(QJsonDocument(network({})).toJson());
-    state.close();
+    writeSimulatedState(network({}));
     const QString release = m_dir.filePath("release");
     run({ PLCSIM, "firmware", release });
     const QStringList images = { "PX-P500_FW105_20190115.pib", "PX-P500_FW105_20190115.nvm",
@@ -143,8 +139,8 @@ QString TestWireToolkit::run(const QStringList &command) const
             keys << arguments.size();
         arguments << expand(argument);
     }
-    const QString program = command.first().contains('/') ? command.first()
-                                                           : QStandardPaths::findExecutable(command.first());
+    const QString program
+        = command.first().contains('/') ? command.first() : QStandardPaths::findExecutable(command.first());
     return runTool(toolCall(program, arguments, 30000, keys)).output;
 }
 
@@ -162,25 +158,29 @@ void TestWireToolkit::toolkitAgainstTheWire_data()
 
     QTest::newRow("version, local") << QJsonArray() << Commands { plctool + QStringList { "-r" } }
                                     << QStringList { localVersion } << QStringList { remotePlc } << StateChecks();
-    QTest::newRow("version, the whole network") << QJsonArray() << Commands { plctool + QStringList { "-r", "all" } }
+    QTest::newRow("version, the whole network")
+        << QJsonArray() << Commands { plctool + QStringList { "-r", "all" } }
         << QStringList { localVersion, remotePlc + " QCA7420 MAC-QCA7420-1.02b07-20160830-CS",
                remoteAmp + "  AR7400 MAC-AR7400-2.02b01-20180208-FINAL" }
         << QStringList { neighbour, "0A:50:4C:00:10:02" } << StateChecks();
-    QTest::newRow("identity, local")
-        << QJsonArray() << Commands { plctool + QStringList { "-I" } }
-        << QStringList { "MAC " + localPlc, "DAK 66:1D:6C:00:50:5E:0F:86:F4:A9:BD:15:E6:62:5B:02", "NMK " + factoryNmk,
-               "NET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016", "USR PX-P500_PIBv01EUP01_AV" }
-        << QStringList() << StateChecks();
+    QTest::newRow("identity, local") << QJsonArray() << Commands { plctool + QStringList { "-I" } }
+                                     << QStringList { "MAC " + localPlc,
+                                            "DAK 66:1D:6C:00:50:5E:0F:86:F4:A9:BD:15:E6:62:5B:02", "NMK " + factoryNmk,
+                                            "NET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016",
+                                            "USR PX-P500_PIBv01EUP01_AV" }
+                                     << QStringList() << StateChecks();
     QTest::newRow("identity, remote") << QJsonArray() << Commands { plctool + QStringList { "-I", remotePlc } }
                                       << QStringList { "MAC " + remotePlc, "USR Kitchen" }
                                       << QStringList { "MAC " + localPlc } << StateChecks();
-    QTest::newRow("identity, older chips") << QJsonArray() << Commands { amptool + QStringList { "-I", "all" } }
+    QTest::newRow("identity, older chips")
+        << QJsonArray() << Commands { amptool + QStringList { "-I", "all" } }
         << QStringList { "MAC " + remoteAmp, "NET Home_PX-A1200_FW2.02b01_FWDate:Feb 08 2018" }
         << QStringList { "MAC " + localPlc, "MAC " + remotePlc } << StateChecks();
     QTest::newRow("topology") << QJsonArray() << Commands { { "plcstat", "-i", pcInterface, "-t" } }
-        << QStringList { " LOC CCO 001 " + localPlc + " 02:00:00:00:00:01 n/a n/a QCA7420",
-               " REM STA 002 " + remotePlc + " 00:00:00:00:00:00 187 172 QCA7420 MAC-QCA7420-1.02b07" }
-        << QStringList { neighbour } << StateChecks();
+                              << QStringList { " LOC CCO 001 " + localPlc + " 02:00:00:00:00:01 n/a n/a QCA7420",
+                                     " REM STA 002 " + remotePlc
+                                         + " 00:00:00:00:00:00 187 172 QCA7420 MAC-QCA7420-1.02b07" }
+                              << QStringList { neighbour } << StateChecks();
     QTest::newRow("rates") << QJsonArray() << Commands { { "plcrate", "-i", pcInterface } }
                            << QStringList { localPlc + " " + remotePlc + " TX 187 mbps",
                                   localPlc + " " + remotePlc + " RX 172 mbps", localPlc + " " + remoteAmp + " TX" }
@@ -210,19 +210,22 @@ void TestWireToolkit::toolkitAgainstTheWire_data()
                            << QStringList { remoteAmp + " Resetting ..." } << QStringList()
                            << StateChecks { { remoteAmp, "firmware", "2.02b01" } };
     QTest::newRow("PIB write") << QJsonArray()
-                               << Commands { plctool + QStringList { "-P", "{pib}", "-FF" }, plctool + QStringList { "-I" } }
+                               << Commands { plctool + QStringList { "-P", "{pib}", "-FF" },
+                                      plctool + QStringList { "-I" } }
                                << QStringList { "Close Session", "NMK A9:7E:09:CC:DB:70:2B:AB:2B:45:DD:0D:C7:F9:5F:5D" }
                                << QStringList { "refused" }
                                << StateChecks { { localPlc, "userHfid", "PX-P500_PIBv01EUP01_AV" },
                                       { localPlc, "firmware", "1.04b11" } };
-    QTest::newRow("PIB of another adapter") << QJsonArray()
-                                            << Commands { plctool + QStringList { "-P", "{release-pib}", "-FF" } }
-                                            << QStringList { "Device refused request" } << QStringList()
-                                            << StateChecks { { localPlc, "nmk", "" } };
-    QTest::newRow("firmware write")
-        << QJsonArray() << Commands { plctool + QStringList { "-P", "{pib}", "-N", "{nvm}", "-FF" }, plctool + QStringList { "-r" } }
-        << QStringList { localPlc + " QCA7420 MAC-QCA7420-1.05b01-20190115-CS" } << QStringList { "refused" }
-        << StateChecks { { localPlc, "firmware", "1.05b01" }, { localPlc, "firmwareDate", "Jan 15 2019" } };
+    QTest::newRow("PIB of another adapter")
+        << QJsonArray() << Commands { plctool + QStringList { "-P", "{release-pib}", "-FF" } }
+        << QStringList { "Device refused request" } << QStringList() << StateChecks { { localPlc, "nmk", "" } };
+    QTest::newRow("firmware write") << QJsonArray()
+                                    << Commands { plctool + QStringList { "-P", "{pib}", "-N", "{nvm}", "-FF" },
+                                           plctool + QStringList { "-r" } }
+                                    << QStringList { localPlc + " QCA7420 MAC-QCA7420-1.05b01-20190115-CS" }
+                                    << QStringList { "refused" }
+                                    << StateChecks { { localPlc, "firmware", "1.05b01" },
+                                           { localPlc, "firmwareDate", "Jan 15 2019" } };
     QTest::newRow("firmware write, older chips")
         << QJsonArray()
         << Commands { amptool + QStringList { "-P", "{amp-pib}", "-N", "{amp-nvm}", "-FF", "-R", remoteAmp },
@@ -233,9 +236,9 @@ void TestWireToolkit::toolkitAgainstTheWire_data()
                                << Commands { plctool + QStringList { "-I" } }
                                << QStringList { "Read timeout or network error" } << QStringList { "MAC " }
                                << StateChecks();
-    QTest::newRow("late answer, given up") << QJsonArray { fault("VS_SW_VER", localPlc, "delayMs", 400) }
-                                           << Commands { plctool + QStringList { "-r" } } << QStringList()
-                                           << QStringList { "QCA7420" } << StateChecks();
+    QTest::newRow("late answer, given up")
+        << QJsonArray { fault("VS_SW_VER", localPlc, "delayMs", 400) } << Commands { plctool + QStringList { "-r" } }
+        << QStringList() << QStringList { "QCA7420" } << StateChecks();
     QTest::newRow("late answer, waited for") << QJsonArray { fault("VS_SW_VER", localPlc, "delayMs", 400) }
                                              << Commands { plctool + QStringList { "-t", "2000", "-r" } }
                                              << QStringList { localVersion } << QStringList() << StateChecks();
@@ -255,10 +258,7 @@ void TestWireToolkit::toolkitAgainstTheWire()
     QFETCH(QStringList, notPrinted);
     QFETCH(StateChecks, state);
 
-    QFile file(m_dir.filePath("network.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(network(faults)).toJson());
-    file.close();
+    writeSimulatedState(network(faults));
 
     // The one child that runs alongside the test: it serves until killed.
     QProcess wire;
@@ -277,25 +277,10 @@ void TestWireToolkit::toolkitAgainstTheWire()
     for (const QString &text : notPrinted)
         QVERIFY2(!output.contains(text), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(text, output)));
 
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonArray adapters = QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray();
-    for (const QStringList &check : state) {
-        QJsonObject found;
-        for (const QJsonValue &value : adapters) {
-            if (value.toObject().value("mac").toString() == check.at(0))
-                found = value.toObject();
-        }
-        QCOMPARE(found.value(check.at(1)).toString(), check.at(2));
-    }
+    for (const QStringList &check : state)
+        QCOMPARE(simulatedAdapterWithMac(check.at(0)).value(check.at(1)).toString(), check.at(2));
 }
 
-int main(int argc, char *argv[])
-{
-    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
-        return *exitCode;
-    QCoreApplication application(argc, argv);
-    TestWireToolkit test;
-    return QTest::qExec(&test, argc, argv);
-}
+NETWORK_NAMESPACE_TEST_MAIN(TestWireToolkit, QCoreApplication)
 
 #include "TestWireToolkit.moc"

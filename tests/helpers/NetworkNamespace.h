@@ -31,3 +31,15 @@ bool addVethPair(const QString &name, const QString &mac, const QString &peerNam
         if (!reason.isEmpty())                                                                                         \
             QSKIP(qPrintable(QStringLiteral("needs network interfaces of its own: ") + reason));                       \
     } while (false)
+
+// The main() of a test that runs in a private network namespace: it starts itself again inside one,
+// then runs its tests there with an `Application` (QApplication or QCoreApplication).
+#define NETWORK_NAMESPACE_TEST_MAIN(TestObject, Application)                                                           \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))                               \
+            return *exitCode;                                                                                          \
+        Application application(argc, argv);                                                                           \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

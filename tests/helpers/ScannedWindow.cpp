@@ -1,5 +1,7 @@
 #include "helpers/ScannedWindow.h"
 
+#include "helpers/ScriptedToolRunner.h"
+#include "maintenance/ConfigureDialog.h"
 #include "ui/SubWidget.h"
 
 #include <QtTest>
@@ -7,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source)
 {
@@ -21,6 +24,19 @@ std::unique_ptr<Widget> scannedWindow(Widget::InterfaceSource source)
     if (!QTest::qWaitFor([scans] { return *scans == 1; }, 30000))
         return nullptr;
     window->setInterfaceSource(source);
+    return window;
+}
+
+std::unique_ptr<Widget> scannedWindow(
+    ScriptedToolRunner &tools, const QString &interfaceAddress, const QString &discovered, int captureNumber)
+{
+    tools.answer(
+        "pcapdevs.exe", QString(), QString::number(captureNumber).rightJustified(2) + ' ' + interfaceAddress + '\n');
+    tools.answer("l2command.exe", "discover_list", discovered);
+    auto window = scannedWindow([interfaceAddress] {
+        return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } };
+    });
+    tools.clearCalls();
     return window;
 }
 
@@ -40,4 +56,11 @@ QString tileText(const SubWidget *tile, const char *name)
     if (const auto *edit = tile->findChild<QLineEdit *>(name))
         return edit->text();
     return tile->findChild<QLabel *>(name)->text();
+}
+
+ConfigureDialog *openSettings(QWidget *tile)
+{
+    tile->findChild<QToolButton *>("buttonConfigure")->click();
+    const auto dialogs = tile->findChildren<ConfigureDialog *>();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
 }

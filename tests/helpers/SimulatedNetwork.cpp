@@ -1,9 +1,14 @@
 #include "helpers/SimulatedNetwork.h"
 
+#include "app/ToolProcess.h"
+#include "simulator/ToolRun.h"
+
 #include <QtTest>
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkInterface>
+#include <QRegExp>
 
 QJsonObject simulatedAdapter(const QString &mac, const QString &family, const QString &model, const QString &interface)
 {
@@ -11,6 +16,13 @@ QJsonObject simulatedAdapter(const QString &mac, const QString &family, const QS
         { "firmwareDate", "Mar 01 2017" } };
     if (!interface.isEmpty())
         object.insert("interface", interface);
+    return object;
+}
+
+QJsonObject withFields(QJsonObject object, const QJsonObject &fields)
+{
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        object.insert(field.key(), field.value());
     return object;
 }
 
@@ -38,18 +50,66 @@ void useSimulatorFilesIn(const QString &folder)
 
 void writeSimulatedNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults)
 {
+    writeSimulatedState(QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } });
+}
+
+void writeSimulatedState(const QJsonObject &state)
+{
     QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(
-        QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", links }, { "faults", faults } }).toJson());
+    file.write(QJsonDocument(state).toJson());
+}
+
+QByteArray simulatedStateBytes()
+{
+    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject simulatedState()
+{
+    return QJsonDocument::fromJson(simulatedStateBytes()).object();
 }
 
 QJsonArray simulatedAdapters()
 {
-    QFile file(qEnvironmentVariable("PLCSIM_NETWORK"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("adapters").toArray();
+    return simulatedState().value("adapters").toArray();
+}
+
+QJsonObject simulatedAdapterWithMac(const QString &mac)
+{
+    for (const QJsonValue &value : simulatedAdapters()) {
+        if (value.toObject().value("mac").toString().compare(mac, Qt::CaseInsensitive) == 0)
+            return value.toObject();
+    }
+    return QJsonObject();
+}
+
+void setSimulatedAdapterField(const QString &mac, const QString &field, const QJsonValue &value)
+{
+    QJsonObject state = simulatedState();
+    QJsonArray adapters = state.value("adapters").toArray();
+    for (int i = 0; i < adapters.size(); ++i) {
+        QJsonObject adapter = adapters.at(i).toObject();
+        if (adapter.value("mac").toString().compare(mac, Qt::CaseInsensitive) == 0) {
+            if (value.isUndefined())
+                adapter.remove(field);
+            else
+                adapter.insert(field, value);
+            adapters.replace(i, adapter);
+        }
+    }
+    state.insert("adapters", adapters);
+    writeSimulatedState(state);
+}
+
+void addSimulatedFault(const QJsonObject &fault)
+{
+    QJsonObject state = simulatedState();
+    QJsonArray faults = state.value("faults").toArray();
+    faults << fault;
+    state.insert("faults", faults);
+    writeSimulatedState(state);
 }
 
 QList<SimulatedCall> simulatedCalls()
@@ -77,4 +137,104 @@ QList<SimulatedCall> simulatedCalls()
 void forgetSimulatedCalls()
 {
     QFile::remove(qEnvironmentVariable("PLCSIM_CALLLOG"));
+}
+
+SimulatorBed::SimulatorBed()
+{
+    if (!m_dir.isValid())
+        return;
+    qputenv("PLCSIM_NETWORK", QFile::encodeName(statePath()));
+    qunsetenv("PLCSIM_CALLLOG");
+    int number = 0;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const QString mac = interface.hardwareAddress().trimmed();
+        if (mac.size() != 17)
+            continue;
+        ++number;
+        if (interfaceMac.isEmpty()) {
+            interfaceMac = mac;
+            interfaceNumber = QString::number(number);
+        }
+    }
+    m_ready = true;
+}
+
+SimulatorBed::~SimulatorBed()
+{
+    // A bed that replaces this one has set the environment already.
+    if (qEnvironmentVariable("PLCSIM_NETWORK") == statePath())
+        qunsetenv("PLCSIM_NETWORK");
+}
+
+QString SimulatorBed::statePath() const
+{
+    return m_dir.filePath(QStringLiteral("network.json"));
+}
+
+QString SimulatorBed::filePath(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+ToolOutcome SimulatorBed::answer(const QString &tool, const QStringList &arguments) const
+{
+    return answerToolCall(tool, arguments);
+}
+
+QString SimulatorBed::output(const QString &tool, const QStringList &arguments) const
+{
+    return answer(tool, arguments).out;
+}
+
+QString SimulatorBed::toolPath(const QString &tool) const
+{
+    const QString path = m_dir.filePath(tool == QLatin1String("plcsim") ? tool : tool + QStringLiteral(".exe"));
+    if (!QFile::exists(path))
+        QFile::copy(QStringLiteral(PLCSIM), path);
+    return path;
+}
+
+ToolCall SimulatorBed::call(const QString &tool, const QStringList &arguments, int timeoutMs) const
+{
+    return toolCall(toolPath(tool), arguments, timeoutMs);
+}
+
+ToolResult SimulatorBed::run(const QString &tool, const QStringList &arguments, int timeoutMs) const
+{
+    return runTool(call(tool, arguments, timeoutMs));
+}
+
+void SimulatorBed::writeDemo() const
+{
+    answer(QStringLiteral("plcsim"), { QStringLiteral("demo"), interfaceMac });
+}
+
+QList<IdentityBlock> identityBlocks(const QString &output)
+{
+    QList<IdentityBlock> usable;
+    for (const IdentityBlock &block : parseIdentityBlocks(output)) {
+        if (block.isUsable())
+            usable << block;
+    }
+    return usable;
+}
+
+QStringList identityMacs(const QString &output)
+{
+    QStringList macs;
+    for (const IdentityBlock &block : identityBlocks(output))
+        macs << block.mac.toLower();
+    return macs;
+}
+
+QMap<QString, QPair<QString, QString>> peerRates(const QString &output)
+{
+    QMap<QString, QPair<QString, QString>> rates;
+    QRegExp peer(QStringLiteral("Peer Mac: ([^\\s]*).*\\n\\tTx phy rate: ([^\\s]*).*\\n\\tRx phy rate: ([^\\s]*)"));
+    peer.setMinimal(false);
+    for (const QString &block : output.split(QStringLiteral("Peer Mac: "), Qt::SkipEmptyParts)) {
+        if (peer.indexIn(QStringLiteral("Peer Mac: ") + block.trimmed()) >= 0)
+            rates.insert(peer.cap(1).toLower(), qMakePair(peer.cap(2), peer.cap(3)));
+    }
+    return rates;
 }
