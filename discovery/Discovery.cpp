@@ -1,10 +1,10 @@
 #include "discovery/Discovery.h"
 
-#include "app/ToolRunner.h"
 #include "discovery/BroadcomAdapters.h"
 #include "discovery/HostInterfaces.h"
 #include "discovery/IdentityBlocks.h"
 #include "discovery/LinkRateReports.h"
+#include "tools/ToolRunner.h"
 
 #include <QDebug>
 

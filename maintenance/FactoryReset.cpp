@@ -1,8 +1,8 @@
 #include "maintenance/FactoryReset.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "base/OperationTexts.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
 #include <QDebug>
 

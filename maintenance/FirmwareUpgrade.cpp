@@ -1,14 +1,14 @@
 #include "maintenance/FirmwareUpgrade.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "base/OperationTexts.h"
 #include "discovery/Discovery.h"
 #include "discovery/IdentityBlocks.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
 #include <QCoreApplication>
 #include <QDebug>

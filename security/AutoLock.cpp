@@ -1,9 +1,9 @@
 #include "security/AutoLock.h"
 
-#include "app/CallFault.h"
-#include "app/Settings.h"
-#include "app/ToolRunner.h"
+#include "base/Settings.h"
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
 #include <QCoreApplication>
 #include <QMap>

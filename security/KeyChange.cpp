@@ -1,9 +1,9 @@
 #include "security/KeyChange.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "base/OperationTexts.h"
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "security/AutoLock.h"
 #include "security/KeyCalls.h"
 #include "ui/RootWidget.h"

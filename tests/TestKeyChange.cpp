@@ -1,9 +1,9 @@
-#include "maintenance/ConfigureDialog.h"
 #include "security/KeyCalls.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"

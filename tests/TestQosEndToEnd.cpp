@@ -1,7 +1,7 @@
-#include "app/Staging.h"
 #include "discovery/HostInterfaces.h"
-#include "qos/QosDialog.h"
+#include "tools/Staging.h"
 #include "ui/Widget.h"
+#include "ui/qos/QosDialog.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/ModalAnswerer.h"

@@ -1,6 +1,6 @@
-#include "app/Staging.h"
-#include "app/ToolProcess.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
@@ -10,7 +10,7 @@
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
-#include "maintenance/ConfigureDialog.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ToolProcess.h"
 #include "discovery/IdentityBlocks.h"
+#include "tools/ToolProcess.h"
 
 #include <QJsonObject>
 #include <QList>

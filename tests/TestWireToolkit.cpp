@@ -4,7 +4,7 @@
 // state file holds afterwards.
 #include "helpers/NetworkNamespace.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>

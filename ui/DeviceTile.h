@@ -1,11 +1,12 @@
 #pragma once
 
 #include "discovery/Device.h"
+#include "discovery/HostInterface.h"
 
 #include <QString>
 
 // What the settings dialog and its operations need of a tile, local or remote: the adapter's record,
-// the name shown, and showing a changed record.
+// the name shown, showing a changed record, and the PC interface the adapter is reached through.
 class DeviceTile
 {
 public:
@@ -14,4 +15,7 @@ public:
     virtual Device device() const = 0;
     virtual void setDevice(const Device &device) = 0;
     virtual QString shownName() const = 0;
+    // The linked interface of the main window that holds the tile, as it is now; an empty record
+    // outside a main window.
+    virtual HostInterface linkedInterface() const = 0;
 };

@@ -2,10 +2,11 @@
 
 #include "ui_RootWidget.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
-#include "ui/TileTexts.h"
+#include "discovery/TileTexts.h"
+#include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include <QMessageBox>
 
@@ -56,6 +57,11 @@ void RootWidget::leaveEvent(QEvent *event)
 QString RootWidget::shownName() const
 {
     return m_ui->editDevice->text();
+}
+
+HostInterface RootWidget::linkedInterface() const
+{
+    return linkedInterfaceOf(this);
 }
 
 void RootWidget::on_buttonConfigure_clicked()

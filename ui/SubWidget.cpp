@@ -2,10 +2,11 @@
 
 #include "ui_SubWidget.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
-#include "ui/TileTexts.h"
+#include "discovery/TileTexts.h"
+#include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include <QMessageBox>
 
@@ -58,6 +59,11 @@ void SubWidget::leaveEvent(QEvent *event)
 QString SubWidget::shownName() const
 {
     return m_ui->editDevice->text();
+}
+
+HostInterface SubWidget::linkedInterface() const
+{
+    return linkedInterfaceOf(this);
 }
 
 void SubWidget::on_buttonConfigure_clicked()

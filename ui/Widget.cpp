@@ -2,19 +2,19 @@
 
 #include "ui_Widget.h"
 
-#include "app/ToolRunner.h"
+#include "app/DiagnosticReport.h"
 #include "app/Version.h"
 #include "discovery/Discovery.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
 #include "qos/PriorityOperation.h"
-#include "qos/QosDialog.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "tools/ToolRunner.h"
 #include "ui/BusyButton.h"
-#include "ui/DiagnosticReport.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
+#include "ui/qos/QosDialog.h"
 
 #include <QDebug>
 #include <QScreen>

@@ -1,18 +1,17 @@
-#include "maintenance/DeviceMaintenance.h"
+#include "ui/maintenance/DeviceMaintenance.h"
 
-#include "app/OperationTexts.h"
 #include "app/QuitOnSignal.h"
-#include "app/Settings.h"
-#include "app/ToolRunner.h"
-#include "app/ToolWait.h"
+#include "base/OperationTexts.h"
+#include "base/Settings.h"
 #include "maintenance/FactoryReset.h"
-#include "maintenance/FirmwareProgress.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/FirmwareUpgrade.h"
+#include "tools/ToolRunner.h"
+#include "tools/ToolWait.h"
 #include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
-#include "ui/Widget.h"
+#include "ui/maintenance/FirmwareProgress.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -41,7 +40,7 @@ void DeviceMaintenance::resetToFactoryDefaults()
 // The button is back before the outcome shows.
 void DeviceMaintenance::runReset(FirmwareProgress *progress)
 {
-    const HostInterface linked = linkedInterfaceOf(m_dialog->parentWidget());
+    const HostInterface linked = m_tile->linkedInterface();
     const Device device = m_tile->device();
     BusyButton busy(m_resetButton);
     if (progress)
@@ -63,7 +62,7 @@ void DeviceMaintenance::upgradeFirmware()
         return;
     setFirmwareDirectory(path);
     FirmwareJob job;
-    job.linked = linkedInterfaceOf(m_dialog->parentWidget());
+    job.linked = m_tile->linkedInterface();
     job.device = m_tile->device();
     job.firmwarePath = path;
     job.archivePassword = archivePassword();

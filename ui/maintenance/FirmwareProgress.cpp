@@ -1,4 +1,4 @@
-#include "maintenance/FirmwareProgress.h"
+#include "ui/maintenance/FirmwareProgress.h"
 
 #include "ui/Prompter.h"
 

@@ -1,4 +1,4 @@
-#include "app/CallFault.h"
+#include "tools/CallFault.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/TileTexts.h"
+#include "discovery/TileTexts.h"
 
 #include "discovery/Device.h"
 #include "discovery/Hfid.h"

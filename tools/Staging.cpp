@@ -1,6 +1,6 @@
-#include "app/Staging.h"
+#include "tools/Staging.h"
 
-#include "app/PrivateFolder.h"
+#include "tools/PrivateFolder.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "maintenance/DeviceNaming.h"
+#include "discovery/DeviceNaming.h"
 
 std::optional<QString> nameToStore(const QString &typed, const QString &current, const QString &modelName)
 {

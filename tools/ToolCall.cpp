@@ -1,6 +1,6 @@
-#include "app/ToolCall.h"
+#include "tools/ToolCall.h"
 
-#include "app/SecretScrubber.h"
+#include "tools/SecretScrubber.h"
 
 #include <QFileInfo>
 
