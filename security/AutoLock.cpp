@@ -1,6 +1,6 @@
 #include "security/AutoLock.h"
 
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "security/KeyCalls.h"
 #include "tools/CallFault.h"
 #include "tools/ToolRunner.h"

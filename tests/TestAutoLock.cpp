@@ -1,4 +1,4 @@
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "security/AutoLock.h"
 #include "security/KeyCalls.h"
 #include "ui/RootWidget.h"

@@ -1,4 +1,5 @@
 #include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "maintenance/WebPage.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"

@@ -3,6 +3,7 @@
 // and unpacked by its unzip.
 #include "app/QuitOnSignal.h"
 #include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "maintenance/FirmwareRules.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolWait.h"

@@ -1,4 +1,4 @@
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "qos/PriorityParameter.h"
 #include "ui/qos/QosDialog.h"
 

@@ -1,4 +1,4 @@
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "discovery/TileTexts.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"

@@ -2,7 +2,7 @@
 
 #include "ui_SubWidget.h"
 
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
 #include "discovery/TileTexts.h"
 #include "ui/Widget.h"

@@ -3,6 +3,7 @@
 #include "app/QuitOnSignal.h"
 #include "base/OperationTexts.h"
 #include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/FirmwareUpgrade.h"

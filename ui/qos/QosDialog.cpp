@@ -2,7 +2,7 @@
 
 #include "ui_QosDialog.h"
 
-#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "qos/PriorityParameter.h"
 
 #include <algorithm>
