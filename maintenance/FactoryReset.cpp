@@ -2,6 +2,7 @@
 
 #include "base/OperationTexts.h"
 #include "tools/CallFault.h"
+#include "tools/ToolNames.h"
 #include "tools/ToolRunner.h"
 
 #include <QDebug>
@@ -14,14 +15,14 @@ constexpr int resetTimeoutMs = 30000;
 
 ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("apfw_factory_reset"), QStringLiteral("-m"), deviceAddress },
         resetTimeoutMs);
 }
 
 QString qcaInitProgram(const Device &device)
 {
-    return device.chipFamily == chipFamilyQcaPlc ? QStringLiteral("plcinit.exe") : QStringLiteral("ampinit.exe");
+    return device.chipFamily == chipFamilyQcaPlc ? Tool::plcinit : Tool::ampinit;
 }
 
 ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device)

@@ -8,6 +8,7 @@
 #include "maintenance/UnpackFolder.h"
 #include "security/KeyCalls.h"
 #include "tools/CallFault.h"
+#include "tools/ToolNames.h"
 #include "tools/ToolRunner.h"
 
 #include <QCoreApplication>
@@ -93,12 +94,12 @@ ToolCall modpibCall(const QString &option, const QString &value, const QString &
 {
     // The address is not secret; the keys are.
     const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
-    return toolCall(QStringLiteral("modpib.exe"), { option, value, pibPath }, shortStepMs, hidden);
+    return toolCall(Tool::modpib, { option, value, pibPath }, shortStepMs, hidden);
 }
 
 ToolCall hpavkeyCall(const QString &devicePassword)
 {
-    return toolCall(QStringLiteral("hpavkey.exe"), { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
+    return toolCall(Tool::hpavkey, { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
 }
 
 ToolCall qcaFlashCall(
@@ -112,21 +113,21 @@ ToolCall qcaFlashCall(
 
 ToolCall networkHfidCall(const QString &interfaceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("avln") },
         longStepMs);
 }
 
 ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("upgrade_ggl"), imagePath, QStringLiteral("-m"), deviceAddress },
         longStepMs);
 }
 
 ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("-m"),
             deviceAddress },
         30000);
@@ -134,7 +135,7 @@ ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAd
 
 ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("set_hfid"), QStringLiteral("user"), hfid, QStringLiteral("-m"),
             deviceAddress },
         30000);

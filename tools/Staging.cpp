@@ -12,20 +12,6 @@
 
 #include <memory>
 
-const QStringList toolNames = {
-    QStringLiteral("l2command.exe"),
-    QStringLiteral("ampinit.exe"),
-    QStringLiteral("amprate.exe"),
-    QStringLiteral("amprule.exe"),
-    QStringLiteral("hpavkey.exe"),
-    QStringLiteral("mac2pw.exe"),
-    QStringLiteral("modpib.exe"),
-    QStringLiteral("pcapdevs.exe"),
-    QStringLiteral("plcinit.exe"),
-    QStringLiteral("plcrate.exe"),
-    QStringLiteral("plcrule.exe"),
-};
-
 namespace {
 
 QString defaultStagingDir()
