@@ -1,20 +1,11 @@
 #include "qos/PriorityOperation.h"
 
 #include "base/OperationTexts.h"
+#include "base/Texts.h"
 #include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PriorityOperation", text);
-}
-
-} // namespace
 
 std::optional<PriorityReading> readPriorities(
     ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter)
@@ -33,11 +24,11 @@ PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfac
     const PriorityValue value = composePriorityValue(connectionData, lists);
     switch (value.place) {
     case PriorityPlace::NothingRead:
-        outcome.message = errorReport(tr("The priority parameter could not be read; nothing was written.\n"));
+        outcome.message = errorReport(Texts::tr("The priority parameter could not be read; nothing was written.\n"));
         return outcome;
     case PriorityPlace::NoFreePlace:
-        outcome.message
-            = errorReport(tr("The priority parameter has no free place for the priorities; nothing was written.\n"));
+        outcome.message = errorReport(
+            Texts::tr("The priority parameter has no free place for the priorities; nothing was written.\n"));
         return outcome;
     case PriorityPlace::Found:
         break;

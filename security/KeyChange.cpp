@@ -1,11 +1,10 @@
 #include "security/KeyChange.h"
 
 #include "base/OperationTexts.h"
+#include "base/Texts.h"
 #include "security/KeyCalls.h"
 #include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -21,7 +20,7 @@ KeyChangeOutcome changeNetworkKey(
 {
     const KeyCallPlan plan = planKeyCall(runner, device, interfaceAddress, networkPassword);
     if (!plan.failure.isEmpty())
-        return failure(QCoreApplication::translate("KeyChange", "The device password could not be derived: %1")
+        return failure(Texts::tr("The device password could not be derived: %1")
                            .arg(plan.failure));
     const ToolResult result = runner.run(plan.call);
     if (keyCallSucceeded(device, result))

@@ -1,14 +1,10 @@
 #include "tools/CallFault.h"
 
-#include <QCoreApplication>
+#include "base/Texts.h"
+
 #include <QFileInfo>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CallFault", text);
-}
 
 QString toolName(const ToolCall &call)
 {
@@ -44,9 +40,9 @@ QString callFaultLine(const ToolCall &call, CallFault fault)
     case CallFault::NotStarted:
         return notStartedLine(call);
     case CallFault::Crashed:
-        return tr("%1 crashed.").arg(toolName(call));
+        return Texts::tr("%1 crashed.").arg(toolName(call));
     case CallFault::Silent:
-        return tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
+        return Texts::tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
     case CallFault::None:
         break;
     }
@@ -60,7 +56,7 @@ QString callReport(const ToolCall &call, const ToolResult &result, const QString
         return callFaultLine(call, fault);
     QString line = callFaultLine(call, fault);
     if (line.isEmpty() && result.status == ToolStatus::TimedOut)
-        line = tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+        line = Texts::tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
     QString words = shownOutput(call, result, extraSecrets);
     if (line.isEmpty())
         return words;

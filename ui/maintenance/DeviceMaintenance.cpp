@@ -3,6 +3,7 @@
 #include "app/QuitOnSignal.h"
 #include "base/OperationTexts.h"
 #include "base/Settings.h"
+#include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
@@ -15,17 +16,7 @@
 #include "ui/maintenance/FirmwareProgress.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDialog>
-
-namespace {
-
-QString text(const char *source)
-{
-    return QCoreApplication::translate("DeviceMaintenance", source);
-}
-
-} // namespace
 
 DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton)
     : m_dialog(dialog)
@@ -45,7 +36,7 @@ void DeviceMaintenance::runReset(FirmwareProgress *progress)
     const Device device = m_tile->device();
     BusyButton busy(m_resetButton);
     if (progress)
-        progress->setStep(text("Resetting to factory defaults…"));
+        progress->setStep(Texts::tr("Resetting to factory defaults…"));
     const ResetOutcome outcome = factoryReset(toolRunner(), device, linked);
     busy.restore();
     if (progress)
@@ -68,7 +59,7 @@ void DeviceMaintenance::upgradeFirmware()
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
-    job.keepConfiguration = prompter().askYesNo(m_dialog, text("Keep current configuration?"));
+    job.keepConfiguration = prompter().askYesNo(m_dialog, Texts::tr("Keep current configuration?"));
     // A quit closes the open question as if it were a No, which would flash and reset the adapter.
     if (quitRequested())
         return;
@@ -86,7 +77,7 @@ void DeviceMaintenance::upgradeFirmware()
         prompter().showReport(m_dialog, outcome.report);
         return;
     case FirmwareOutcome::WrongRegion:
-        prompter().inform(m_dialog, text("Use the wrong region!"));
+        prompter().inform(m_dialog, Texts::tr("Use the wrong region!"));
         return;
     case FirmwareOutcome::Written:
         break;
@@ -97,14 +88,14 @@ void DeviceMaintenance::upgradeFirmware()
             prompter().inform(m_dialog, successText());
         else
             prompter().showReport(m_dialog,
-                text("The firmware was written, but the adapter's identification was not restored:\n%1")
+                Texts::tr("The firmware was written, but the adapter's identification was not restored:\n%1")
                     .arg(outcome.identificationNotRestored));
     } else {
         if (broadcom) {
             // The name was the old firmware's; the model name of the new one is shown from now on.
             setDeviceDisplayName(job.device, QString());
         } else {
-            progress.setStep(text("Waiting for the adapter to restart…"));
+            progress.setStep(Texts::tr("Waiting for the adapter to restart…"));
             pauseFor(restartWaitMs(job.device));
         }
         runReset(&progress);
