@@ -76,7 +76,7 @@ DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const 
         return { QString(), callFaultLine(call, fault) };
     // A dump cut short at the time-out may end inside the key.
     if (result.status != ToolStatus::Finished)
-        return { QString(), Texts::tr("%1 did not finish within %2 s.").arg(call.program).arg(call.timeoutMs / 1000) };
+        return { QString(), unfinishedLine(call) };
     const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
     if (!block || !isNetworkKey(block->nmk))
         return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };

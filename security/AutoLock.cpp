@@ -26,7 +26,7 @@ QString keyCallFailure(const Device &device, const ToolCall &call, const ToolRes
         return callFaultLine(call, fault);
     const QString words = callReport(call, result).simplified();
     if (words.isEmpty())
-        return Texts::tr("%1 printed nothing.").arg(call.program);
+        return printedNothingLine(call);
     return Texts::tr("refused: %1").arg(words);
 }
 

@@ -49,6 +49,16 @@ QString callFaultLine(const ToolCall &call, CallFault fault)
     return QString();
 }
 
+QString unfinishedLine(const ToolCall &call)
+{
+    return Texts::tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+}
+
+QString printedNothingLine(const ToolCall &call)
+{
+    return Texts::tr("%1 printed nothing.").arg(toolName(call));
+}
+
 QString callReport(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
 {
     const CallFault fault = callFault(result);
@@ -56,7 +66,7 @@ QString callReport(const ToolCall &call, const ToolResult &result, const QString
         return callFaultLine(call, fault);
     QString line = callFaultLine(call, fault);
     if (line.isEmpty() && result.status == ToolStatus::TimedOut)
-        line = Texts::tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+        line = unfinishedLine(call);
     QString words = shownOutput(call, result, extraSecrets);
     if (line.isEmpty())
         return words;
