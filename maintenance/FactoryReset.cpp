@@ -1,6 +1,5 @@
 #include "maintenance/FactoryReset.h"
 
-#include "base/OperationTexts.h"
 #include "tools/CallFault.h"
 #include "tools/ToolNames.h"
 #include "tools/ToolRunner.h"
@@ -46,15 +45,13 @@ bool qcaFactoryResetSucceeded(const ToolResult &result)
     return callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); });
 }
 
-ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
+Outcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
 {
     const bool broadcom = isBroadcom(device);
     const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
                                    : qcaFactoryResetCall(linked.pcapIndex, device);
     const ToolResult result = runner.run(call);
-    ResetOutcome outcome;
-    outcome.succeeded = broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result);
-    if (!outcome.succeeded)
-        outcome.report = errorReport(callReport(call, result));
-    return outcome;
+    if (broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result))
+        return successOutcome();
+    return errorOutcome(callReport(call, result));
 }

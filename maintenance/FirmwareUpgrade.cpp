@@ -1,6 +1,6 @@
 #include "maintenance/FirmwareUpgrade.h"
 
-#include "base/OperationTexts.h"
+#include "base/Outcome.h"
 #include "base/Texts.h"
 #include "discovery/Discovery.h"
 #include "discovery/IdentityBlocks.h"
@@ -31,10 +31,10 @@ std::unique_ptr<UnpackFolder> unpackingFolder()
     return folder;
 }
 
-FirmwareOutcome stopped(const QString &report)
+FirmwareWrite stopped(const QString &report)
 {
-    FirmwareOutcome outcome;
-    outcome.kind = FirmwareOutcome::Stopped;
+    FirmwareWrite outcome;
+    outcome.kind = FirmwareWrite::Stopped;
     outcome.report = report;
     return outcome;
 }
@@ -150,7 +150,7 @@ bool brcmImageWritten(const ToolResult &result)
         result, [](const QString &output) { return output.contains(QLatin1String("upgrade_ggl() Done.")); });
 }
 
-FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString noImage = QStringLiteral("Cannot find proper file image in nlist.");
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
@@ -211,11 +211,11 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
     // Whatever it echoes, the report and the log show none of the upgrade's secrets.
     flash.secrets = QStringList { devicePassword.value, networkKey, job.archivePassword };
     const ToolResult result = runner.run(flash);
-    FirmwareOutcome outcome;
+    FirmwareWrite outcome;
     if (qcaFlashSucceeded(result)) {
-        outcome.kind = FirmwareOutcome::Written;
+        outcome.kind = FirmwareWrite::Written;
     } else {
-        outcome.kind = FirmwareOutcome::WriteFailed;
+        outcome.kind = FirmwareWrite::WriteFailed;
         outcome.report = QStringLiteral("==== ERROR@@ ====\n") + callReport(flash, result);
     }
     return outcome;
@@ -248,7 +248,7 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
 
 // Reads what the adapter calls itself after the write and, when the configuration is kept, stores it as
 // its user HFID. Only a whole, single-line identification from a call that finished is stored.
-void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareOutcome &outcome)
+void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareWrite &outcome)
 {
     const QString interfaceAddress = job.linked.address;
     const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
@@ -274,7 +274,7 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
 
 } // namespace
 
-FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString interfaceAddress = job.linked.address;
     const QString deviceAddress = job.device.address;
@@ -311,8 +311,8 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     const QString newRegion = firmwareRegion(imageName);
     switch (regionVerdict(newRegion, currentRegion)) {
     case RegionVerdict::Refused: {
-        FirmwareOutcome refused;
-        refused.kind = FirmwareOutcome::WrongRegion;
+        FirmwareWrite refused;
+        refused.kind = FirmwareWrite::WrongRegion;
         return refused;
     }
     case RegionVerdict::CannotJudge:
@@ -329,12 +329,12 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     ToolCall write = upgradeImageCall(interfaceAddress, imagePath, deviceAddress);
     write.secrets = QStringList { job.archivePassword };
     const ToolResult written = runner.run(write);
-    FirmwareOutcome outcome;
+    FirmwareWrite outcome;
     if (!brcmImageWritten(written)) {
         outcome.report = errorReport(callReport(write, written));
         return outcome;
     }
-    outcome.kind = FirmwareOutcome::Written;
+    outcome.kind = FirmwareWrite::Written;
     step(Texts::tr("Reading the new identification…"));
     restoreIdentification(runner, job, step, outcome);
     return outcome;

@@ -98,3 +98,8 @@ QString autoLockText(const AutoLockOutcome &outcome)
                     .arg(deviceDisplayName(device.device), device.device.address, device.reason);
     return text;
 }
+
+Outcome autoLockBox(const AutoLockOutcome &outcome)
+{
+    return boxOutcome(outcome.anyDevice && outcome.unkeyed.isEmpty(), autoLockText(outcome));
+}

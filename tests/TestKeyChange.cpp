@@ -201,7 +201,7 @@ void TestKeyChange::keyChangeOutcome()
     ScriptedToolRunner tools;
     tools.answer("mac2pw.exe", QString(), passwordResult);
     tools.answer("l2command.exe", QString(), keyResult);
-    const KeyChangeOutcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
+    const Outcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
     QTEST(programs(tools), "calls");
     QTEST(outcome.succeeded, "succeeded");
     QTEST(outcome.text, "text");

@@ -281,7 +281,7 @@ void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
     QCOMPARE(scannedAddresses(*window).size(), 2);
 
     // Back with the network's password, it is found again.
-    const KeyChangeOutcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
+    const Outcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
     QVERIFY2(back.succeeded, qPrintable(back.text));
     rescan(*window);
     QVERIFY(scannedAddresses(*window).contains(moved));

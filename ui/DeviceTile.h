@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // What the settings dialog and its operations need of a tile, local or remote: the adapter's record,
 // the name shown, showing a changed record, and the PC interface the adapter is reached through.
 class DeviceTile
@@ -19,3 +21,8 @@ public:
     // outside a main window.
     virtual HostInterface linkedInterface() const = 0;
 };
+
+// What the two buttons of either tile open over `tile`: the settings dialog of its adapter, titled with
+// the name the tile shows, and the adapter's information box.
+void openSettingsDialog(QWidget *tile, const QString &title);
+void showDeviceInfo(QWidget *tile, const Device &device);

@@ -4,11 +4,7 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "discovery/TileTexts.h"
 #include "ui/Widget.h"
-#include "ui/maintenance/ConfigureDialog.h"
-
-#include <QMessageBox>
 
 RootWidget::RootWidget(QWidget *parent)
     : QWidget(parent)
@@ -66,15 +62,12 @@ HostInterface RootWidget::linkedInterface() const
 
 void RootWidget::on_buttonConfigure_clicked()
 {
-    auto *dialog = new ConfigureDialog(this);
-    dialog->setWindowTitle(shownName());
-    dialog->show();
+    openSettingsDialog(this, shownName());
 }
 
 void RootWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(
-        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
+    showDeviceInfo(this, m_device);
 }
 
 void RootWidget::setButtonsShown(bool shown)

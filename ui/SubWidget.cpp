@@ -6,9 +6,6 @@
 #include "discovery/Hfid.h"
 #include "discovery/TileTexts.h"
 #include "ui/Widget.h"
-#include "ui/maintenance/ConfigureDialog.h"
-
-#include <QMessageBox>
 
 SubWidget::SubWidget(QWidget *parent)
     : QWidget(parent)
@@ -68,15 +65,12 @@ HostInterface SubWidget::linkedInterface() const
 
 void SubWidget::on_buttonConfigure_clicked()
 {
-    auto *dialog = new ConfigureDialog(this);
-    dialog->setWindowTitle(shownName());
-    dialog->show();
+    openSettingsDialog(this, shownName());
 }
 
 void SubWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(
-        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
+    showDeviceInfo(this, m_device);
 }
 
 void SubWidget::setButtonIconsShown(bool shown)

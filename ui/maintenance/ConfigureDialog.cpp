@@ -77,12 +77,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
     const QString password = prompter().askPassword(this, tr("Enter Password"));
     if (password.isEmpty())
         return;
-    const KeyChangeOutcome outcome
-        = changeNetworkKey(toolRunner(), device, m_tile->linkedInterface().address, password);
-    if (outcome.succeeded)
-        prompter().inform(this, outcome.text);
-    else
-        prompter().showReport(this, outcome.text);
+    prompter().showOutcome(this, changeNetworkKey(toolRunner(), device, m_tile->linkedInterface().address, password));
 }
 
 void ConfigureDialog::on_buttonSimpleConnect_clicked()

@@ -1,10 +1,10 @@
 #include "ui/maintenance/DeviceMaintenance.h"
 
 #include "app/QuitOnSignal.h"
-#include "base/OperationTexts.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
+#include "maintenance/AfterFirmwareWrite.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/FirmwareUpgrade.h"
@@ -37,14 +37,11 @@ void DeviceMaintenance::runReset(FirmwareProgress *progress)
     BusyButton busy(m_resetButton);
     if (progress)
         progress->setStep(Texts::tr("Resetting to factory defaults…"));
-    const ResetOutcome outcome = factoryReset(toolRunner(), device, linked);
+    const Outcome outcome = factoryReset(toolRunner(), device, linked);
     busy.restore();
     if (progress)
         progress->finish();
-    if (outcome.succeeded)
-        prompter().inform(m_dialog, successText());
-    else
-        prompter().showReport(m_dialog, outcome.report);
+    prompter().showOutcome(m_dialog, outcome);
 }
 
 void DeviceMaintenance::upgradeFirmware()
@@ -66,45 +63,23 @@ void DeviceMaintenance::upgradeFirmware()
 
     FirmwareProgress progress(m_dialog);
     const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
-    const bool broadcom = isBroadcom(job.device);
-    const FirmwareOutcome outcome
-        = broadcom ? brcmFirmwareUpgrade(toolRunner(), job, step) : qcaFirmwareUpgrade(toolRunner(), job, step);
-    if (outcome.kind != FirmwareOutcome::Written || job.keepConfiguration)
+    const FirmwareWrite write = isBroadcom(job.device) ? brcmFirmwareUpgrade(toolRunner(), job, step)
+                                                       : qcaFirmwareUpgrade(toolRunner(), job, step);
+    const AfterFirmwareWrite after = afterFirmwareWrite(job, write);
+    if (after.outcome) {
         progress.finish();
-    switch (outcome.kind) {
-    case FirmwareOutcome::Stopped:
-    case FirmwareOutcome::WriteFailed:
-        prompter().showReport(m_dialog, outcome.report);
-        return;
-    case FirmwareOutcome::WrongRegion:
-        prompter().inform(m_dialog, Texts::tr("Use the wrong region!"));
-        return;
-    case FirmwareOutcome::Written:
-        break;
+        prompter().showOutcome(m_dialog, *after.outcome);
     }
-
-    if (job.keepConfiguration) {
-        if (outcome.identificationNotRestored.isEmpty())
-            prompter().inform(m_dialog, successText());
-        else
-            prompter().showReport(m_dialog,
-                Texts::tr("The firmware was written, but the adapter's identification was not restored:\n%1")
-                    .arg(outcome.identificationNotRestored));
-    } else {
-        if (broadcom) {
-            // The name was the old firmware's; the model name of the new one is shown from now on.
-            setDeviceDisplayName(job.device, QString());
-        } else {
-            progress.setStep(Texts::tr("Waiting for the adapter to restart…"));
-            pauseFor(restartWaitMs(job.device));
-        }
+    if (after.clearStoredName)
+        setDeviceDisplayName(job.device, QString());
+    if (after.restartWaitMs > 0) {
+        progress.setStep(Texts::tr("Waiting for the adapter to restart…"));
+        pauseFor(after.restartWaitMs);
+    }
+    if (after.factoryReset)
         runReset(&progress);
-    }
-    if (broadcom) {
-        Device updated = job.device;
-        if (outcome.newHfid)
-            updated.hfid = *outcome.newHfid;
-        m_dialog->setWindowTitle(deviceDisplayName(updated));
-        m_tile->setDevice(updated);
+    if (after.newRecord) {
+        m_dialog->setWindowTitle(deviceDisplayName(*after.newRecord));
+        m_tile->setDevice(*after.newRecord);
     }
 }
