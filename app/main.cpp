@@ -1,6 +1,6 @@
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
-#include "app/Staging.h"
+#include "tools/Staging.h"
 #include "ui/Widget.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // adapters whose key calls each take 300 ms in the simulator. The figure is the time of the step that
 // starts and collects those calls divided by 300 ms: about 1 when they run at the same time, 16 when
 // they run one after another.
-#include "app/Staging.h"
-#include "app/ToolRunner.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "tools/Staging.h"
+#include "tools/ToolRunner.h"
 
 #include "helpers/TemporaryDirectory.h"
 

@@ -2,7 +2,7 @@
 // never end, each with a 300 ms time-out. The figure is the time from the first start until all are
 // collected, divided by 300 ms: about 1 when every call is waited for only until its own deadline, 16
 // when the waits add up.
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

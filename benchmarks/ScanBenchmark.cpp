@@ -2,8 +2,8 @@
 // delayed by 300 ms. The figure is the scan's wall time divided by the sum, over its phases, of the
 // slowest call in each phase; about 1 means the probes of a phase ran at the same time, about 4 that
 // they ran one after another.
-#include "app/Staging.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/Staging.h"
 #include "ui/Widget.h"
 
 #include "helpers/NetworkNamespace.h"

@@ -6,9 +6,9 @@
 // - staging and removal of the eleven tools, and the time per tile for 64 remote tiles, in-process.
 // A first paint is the first "Flushing" line of Qt's widget painting log: the window's first frame
 // handed to the window system.
-#include "app/Staging.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/Staging.h"
 #include "ui/SubWidget.h"
 
 #include "helpers/TemporaryDirectory.h"

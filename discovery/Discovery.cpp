@@ -1,10 +1,11 @@
 #include "discovery/Discovery.h"
 
-#include "app/ToolRunner.h"
 #include "discovery/BroadcomAdapters.h"
 #include "discovery/HostInterfaces.h"
 #include "discovery/IdentityBlocks.h"
 #include "discovery/LinkRateReports.h"
+#include "tools/ToolNames.h"
+#include "tools/ToolRunner.h"
 
 #include <QDebug>
 
@@ -72,14 +73,14 @@ ToolCall qcaIdentityCall(const QString &program, const QString &pcapIndex, const
 
 void readPcapIndexes(ToolRunner &runner, HostInterfaceList &interfaces)
 {
-    assignPcapIndexes(interfaces, runner.run(scanCall(QStringLiteral("pcapdevs.exe"), {})).output);
+    assignPcapIndexes(interfaces, runner.run(scanCall(Tool::pcapdevs, {})).output);
 }
 
 void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices)
 {
     QList<ToolCall> calls;
     for (const HostInterface &hostInterface : interfaces) {
-        calls << scanCall(QStringLiteral("l2command.exe"),
+        calls << scanCall(Tool::l2command,
             { hostInterface.address, QStringLiteral("discover_list"), QStringLiteral("-t"), QStringLiteral("1") });
     }
     const QList<ToolResult> results = runner.runTogether(calls);
@@ -94,28 +95,26 @@ void discoverBroadcomDevices(ToolRunner &runner, HostInterfaceList &interfaces, 
 
 void discoverQcaDevices(ToolRunner &runner, HostInterfaceList &interfaces, DeviceList &devices)
 {
-    discoverLocalQcaDevices(runner, QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, interfaces, devices);
-    discoverLocalQcaDevices(runner, QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, interfaces, devices);
+    discoverLocalQcaDevices(runner, Tool::plcinit, chipFamilyQcaPlc, interfaces, devices);
+    discoverLocalQcaDevices(runner, Tool::ampinit, chipFamilyQcaAmp, interfaces, devices);
 
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
     if (pcapIndex.isEmpty())
         return;
-    discoverRemoteQcaDevices(runner, QStringLiteral("plcinit.exe"), chipFamilyQcaPlc, pcapIndex, devices);
-    discoverRemoteQcaDevices(runner, QStringLiteral("ampinit.exe"), chipFamilyQcaAmp, pcapIndex, devices);
+    discoverRemoteQcaDevices(runner, Tool::plcinit, chipFamilyQcaPlc, pcapIndex, devices);
+    discoverRemoteQcaDevices(runner, Tool::ampinit, chipFamilyQcaAmp, pcapIndex, devices);
 }
 
 void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
-    const QString report
-        = runner.run(scanCall(QStringLiteral("plcrate.exe"), { QStringLiteral("-i"), pcapIndex })).output;
+    const QString report = runner.run(scanCall(Tool::plcrate, { QStringLiteral("-i"), pcapIndex })).output;
     applyLinkRateLines(devices, report);
 }
 
 void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
 {
     const QString address = pickLinkedInterface(interfaces).address;
-    const QString report
-        = runner.run(scanCall(QStringLiteral("l2command.exe"), { address, QStringLiteral("apcm_nw_stats") })).output;
+    const QString report = runner.run(scanCall(Tool::l2command, { address, QStringLiteral("apcm_nw_stats") })).output;
     applyPeerStatistics(devices, report);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ToolCall.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
+#include "tools/ToolCall.h"
 
 class ToolRunner;
 

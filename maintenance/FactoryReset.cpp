@@ -1,8 +1,8 @@
 #include "maintenance/FactoryReset.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "tools/CallFault.h"
+#include "tools/ToolNames.h"
+#include "tools/ToolRunner.h"
 
 #include <QDebug>
 
@@ -14,14 +14,14 @@ constexpr int resetTimeoutMs = 30000;
 
 ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("apfw_factory_reset"), QStringLiteral("-m"), deviceAddress },
         resetTimeoutMs);
 }
 
 QString qcaInitProgram(const Device &device)
 {
-    return device.chipFamily == chipFamilyQcaPlc ? QStringLiteral("plcinit.exe") : QStringLiteral("ampinit.exe");
+    return device.chipFamily == chipFamilyQcaPlc ? Tool::plcinit : Tool::ampinit;
 }
 
 ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device)
@@ -45,15 +45,13 @@ bool qcaFactoryResetSucceeded(const ToolResult &result)
     return callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); });
 }
 
-ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
+Outcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
 {
     const bool broadcom = isBroadcom(device);
     const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
                                    : qcaFactoryResetCall(linked.pcapIndex, device);
     const ToolResult result = runner.run(call);
-    ResetOutcome outcome;
-    outcome.succeeded = broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result);
-    if (!outcome.succeeded)
-        outcome.report = errorReport(callReport(call, result));
-    return outcome;
+    if (broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result))
+        return successOutcome();
+    return errorOutcome(callReport(call, result));
 }

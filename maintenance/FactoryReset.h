@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/ToolCall.h"
+#include "base/Outcome.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
+#include "tools/ToolCall.h"
 
 class ToolRunner;
 
@@ -19,11 +20,6 @@ QString qcaInitProgram(const Device &device);
 bool brcmFactoryResetSucceeded(const ToolResult &result);
 bool qcaFactoryResetSucceeded(const ToolResult &result);
 
-struct ResetOutcome
-{
-    bool succeeded = false;
-    QString report; // on failure: the report's text
-};
-
-// Resets `device` through the tool of its chip family, reached through `linked`.
-ResetOutcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked);
+// Resets `device` through the tool of its chip family, reached through `linked`: the success box, or
+// the report of what the tool said.
+Outcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked);

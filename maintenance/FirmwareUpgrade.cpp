@@ -1,27 +1,23 @@
 #include "maintenance/FirmwareUpgrade.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "base/Outcome.h"
+#include "base/Texts.h"
 #include "discovery/Discovery.h"
 #include "discovery/IdentityBlocks.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
+#include "tools/ToolNames.h"
+#include "tools/ToolRunner.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
 
 const int shortStepMs = 3000;
 const int longStepMs = 180000;
-
-QString stepText(const char *text)
-{
-    return QCoreApplication::translate("FirmwareUpgrade", text);
-}
 
 // Release archives are unpacked into a folder of their own, removed with everything in it.
 std::unique_ptr<UnpackFolder> unpackingFolder()
@@ -35,10 +31,10 @@ std::unique_ptr<UnpackFolder> unpackingFolder()
     return folder;
 }
 
-FirmwareOutcome stopped(const QString &report)
+FirmwareWrite stopped(const QString &report)
 {
-    FirmwareOutcome outcome;
-    outcome.kind = FirmwareOutcome::Stopped;
+    FirmwareWrite outcome;
+    outcome.kind = FirmwareWrite::Stopped;
     outcome.report = report;
     return outcome;
 }
@@ -53,7 +49,7 @@ bool archiveOpened(const ToolResult &unpacked, const QStringList &nlist)
 
 QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
 {
-    return stepText("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
+    return Texts::tr("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
 }
 
 // modpib prints nothing when it has done its work: only a call without a fault may have done it.
@@ -80,10 +76,10 @@ DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const 
         return { QString(), callFaultLine(call, fault) };
     // A dump cut short at the time-out may end inside the key.
     if (result.status != ToolStatus::Finished)
-        return { QString(), stepText("%1 did not finish within %2 s.").arg(call.program).arg(call.timeoutMs / 1000) };
+        return { QString(), unfinishedLine(call) };
     const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
     if (!block || !isNetworkKey(block->nmk))
-        return { QString(), stepText("%1 did not list the adapter's network key.").arg(call.program) };
+        return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };
     return { block->nmk, QString() };
 }
 
@@ -93,12 +89,12 @@ ToolCall modpibCall(const QString &option, const QString &value, const QString &
 {
     // The address is not secret; the keys are.
     const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
-    return toolCall(QStringLiteral("modpib.exe"), { option, value, pibPath }, shortStepMs, hidden);
+    return toolCall(Tool::modpib, { option, value, pibPath }, shortStepMs, hidden);
 }
 
 ToolCall hpavkeyCall(const QString &devicePassword)
 {
-    return toolCall(QStringLiteral("hpavkey.exe"), { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
+    return toolCall(Tool::hpavkey, { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
 }
 
 ToolCall qcaFlashCall(
@@ -112,21 +108,21 @@ ToolCall qcaFlashCall(
 
 ToolCall networkHfidCall(const QString &interfaceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("avln") },
         longStepMs);
 }
 
 ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("upgrade_ggl"), imagePath, QStringLiteral("-m"), deviceAddress },
         longStepMs);
 }
 
 ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("-m"),
             deviceAddress },
         30000);
@@ -134,7 +130,7 @@ ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAd
 
 ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress)
 {
-    return toolCall(QStringLiteral("l2command.exe"),
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("set_hfid"), QStringLiteral("user"), hfid, QStringLiteral("-m"),
             deviceAddress },
         30000);
@@ -154,7 +150,7 @@ bool brcmImageWritten(const ToolResult &result)
         result, [](const QString &output) { return output.contains(QLatin1String("upgrade_ggl() Done.")); });
 }
 
-FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString noImage = QStringLiteral("Cannot find proper file image in nlist.");
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
@@ -162,7 +158,7 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
         return stopped(errorReport(noImage));
     const QString root = folder->path();
 
-    step(stepText("Unpacking the firmware…"));
+    step(Texts::tr("Unpacking the firmware…"));
     // What the extractor says matters only when it opened nothing: what it unpacked is read from the folder.
     const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
     const ToolResult unpacked = runner.run(unpack);
@@ -179,28 +175,28 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
     // The release's PIB is made this adapter's: its address, its access key and, to stay in its
     // network, its network key. A PIB without them would take the adapter out of reach or out of its
     // network, so nothing is flashed when one of them cannot be had.
-    step(stepText("Preparing the parameters…"));
+    step(Texts::tr("Preparing the parameters…"));
     QString networkKey;
     if (job.keepConfiguration) {
         const DerivedSecret key = currentNetworkKey(runner, job.device, job.linked.pcapIndex);
         if (!key.failure.isEmpty())
             return stopped(errorReport(
-                stepText("The adapter's current network key could not be read, so nothing was written:\n%1")
+                Texts::tr("The adapter's current network key could not be read, so nothing was written:\n%1")
                     .arg(key.failure)));
         networkKey = key.value;
     }
-    const QString pibFailure = stepText("The firmware's parameters could not be prepared, so nothing was written:\n%1");
+    const QString pibFailure = Texts::tr("The firmware's parameters could not be prepared, so nothing was written:\n%1");
     if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
         !failure.isEmpty())
         return stopped(errorReport(pibFailure.arg(failure)));
     const DerivedSecret devicePassword = deriveSecret(runner, devicePasswordCall(job.device.address));
     if (!devicePassword.failure.isEmpty())
         return stopped(errorReport(
-            stepText("The device password could not be derived, so nothing was written:\n%1").arg(devicePassword.failure)));
+            Texts::tr("The device password could not be derived, so nothing was written:\n%1").arg(devicePassword.failure)));
     const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value));
     if (!dak.failure.isEmpty())
         return stopped(errorReport(
-            stepText("The device access key could not be derived, so nothing was written:\n%1").arg(dak.failure)));
+            Texts::tr("The device access key could not be derived, so nothing was written:\n%1").arg(dak.failure)));
     if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-D"), dak.value, pibPath));
         !failure.isEmpty())
         return stopped(errorReport(pibFailure.arg(failure)));
@@ -210,16 +206,16 @@ FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, c
             return stopped(errorReport(pibFailure.arg(failure)));
     }
 
-    step(stepText("Writing firmware…"));
+    step(Texts::tr("Writing firmware…"));
     ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak.value, nvmPath, pibPath);
     // Whatever it echoes, the report and the log show none of the upgrade's secrets.
     flash.secrets = QStringList { devicePassword.value, networkKey, job.archivePassword };
     const ToolResult result = runner.run(flash);
-    FirmwareOutcome outcome;
+    FirmwareWrite outcome;
     if (qcaFlashSucceeded(result)) {
-        outcome.kind = FirmwareOutcome::Written;
+        outcome.kind = FirmwareWrite::Written;
     } else {
-        outcome.kind = FirmwareOutcome::WriteFailed;
+        outcome.kind = FirmwareWrite::WriteFailed;
         outcome.report = QStringLiteral("==== ERROR@@ ====\n") + callReport(flash, result);
     }
     return outcome;
@@ -246,13 +242,13 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
     const QString hfid = firstNetworkHfid(result.output);
     if (hfid.isEmpty() || result.status != ToolStatus::Finished)
         return { QString(),
-            stepText("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed() };
+            Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed() };
     return { firmwareRegion(hfid), QString() };
 }
 
 // Reads what the adapter calls itself after the write and, when the configuration is kept, stores it as
 // its user HFID. Only a whole, single-line identification from a call that finished is stored.
-void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareOutcome &outcome)
+void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareWrite &outcome)
 {
     const QString interfaceAddress = job.linked.address;
     const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
@@ -264,12 +260,12 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     if (!outcome.newHfid) {
         const CallFault fault = callFault(identification);
         const QString why = fault != CallFault::None ? callFaultLine(read, fault)
-                                                     : stepText("%1 gave no single identification:\n%2")
+                                                     : Texts::tr("%1 gave no single identification:\n%2")
                                                            .arg(read.program, callReport(read, identification).trimmed());
         outcome.identificationNotRestored = why;
         return;
     }
-    step(stepText("Restoring the identification…"));
+    step(Texts::tr("Restoring the identification…"));
     const ToolCall restore = setUserHfidCall(interfaceAddress, *outcome.newHfid, job.device.address);
     const ToolResult restored = runner.run(restore);
     if (!callSucceeded(restored, [](const QString &output) { return !output.contains(QLatin1String("Error")); }))
@@ -278,25 +274,25 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
 
 } // namespace
 
-FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString interfaceAddress = job.linked.address;
     const QString deviceAddress = job.device.address;
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
 
-    step(stepText("Reading the network's firmware…"));
+    step(Texts::tr("Reading the network's firmware…"));
     // Without the network's region, an image for another region could be written unnoticed.
     const NetworkRegion network = readNetworkRegion(runner, interfaceAddress);
     if (!network.failure.isEmpty())
         return stopped(errorReport(
-            stepText("The network's firmware region could not be read, so nothing was written:\n%1").arg(network.failure)));
+            Texts::tr("The network's firmware region could not be read, so nothing was written:\n%1").arg(network.failure)));
     const QString currentRegion = network.region;
 
     QString imagePath = job.firmwarePath;
     if (!job.firmwarePath.endsWith(QLatin1String(".ggl"))) {
         if (!folder)
-            return stopped(errorReport(stepText("No folder could be made to unpack the firmware into.")));
-        step(stepText("Unpacking the firmware…"));
+            return stopped(errorReport(Texts::tr("No folder could be made to unpack the firmware into.")));
+        step(Texts::tr("Unpacking the firmware…"));
         const QString root = folder->path();
         const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
         const ToolResult unpacked = runner.run(unpack);
@@ -315,8 +311,8 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
     const QString newRegion = firmwareRegion(imageName);
     switch (regionVerdict(newRegion, currentRegion)) {
     case RegionVerdict::Refused: {
-        FirmwareOutcome refused;
-        refused.kind = FirmwareOutcome::WrongRegion;
+        FirmwareWrite refused;
+        refused.kind = FirmwareWrite::WrongRegion;
         return refused;
     }
     case RegionVerdict::CannotJudge:
@@ -329,17 +325,17 @@ FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, 
         break;
     }
 
-    step(stepText("Writing firmware…"));
+    step(Texts::tr("Writing firmware…"));
     ToolCall write = upgradeImageCall(interfaceAddress, imagePath, deviceAddress);
     write.secrets = QStringList { job.archivePassword };
     const ToolResult written = runner.run(write);
-    FirmwareOutcome outcome;
+    FirmwareWrite outcome;
     if (!brcmImageWritten(written)) {
         outcome.report = errorReport(callReport(write, written));
         return outcome;
     }
-    outcome.kind = FirmwareOutcome::Written;
-    step(stepText("Reading the new identification…"));
+    outcome.kind = FirmwareWrite::Written;
+    step(Texts::tr("Reading the new identification…"));
     restoreIdentification(runner, job, step, outcome);
     return outcome;
 }

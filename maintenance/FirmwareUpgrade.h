@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ToolCall.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
+#include "tools/ToolCall.h"
 
 #include <functional>
 #include <optional>
@@ -23,7 +23,8 @@ struct FirmwareJob
 // Tells whoever shows progress what is being done now ("Writing firmware…").
 using StepNotice = std::function<void(const QString &what)>;
 
-struct FirmwareOutcome
+// What the tools of an upgrade did; afterFirmwareWrite() says what follows.
+struct FirmwareWrite
 {
     enum Kind {
         Written,
@@ -42,13 +43,13 @@ struct FirmwareOutcome
 // adapter's, writes the adapter's address and access key (and, when the configuration is kept, the
 // network key it holds now, read again from the adapter) into it and flashes firmware and PIB. Nothing
 // is flashed when a key cannot be had. The folder is gone when this returns.
-FirmwareOutcome qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
+FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // Broadcom: reads the network's region, takes the image itself or the one an archive lists for that
 // region, refuses an image of another region, writes it and reads the adapter's new identification;
 // when the configuration is kept, that identification becomes its user HFID. Nothing is written when
 // the region cannot be read or the archive cannot be opened.
-FirmwareOutcome brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
+FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // The tool calls, their secrets hidden.
 ToolCall modpibCall(const QString &option, const QString &value, const QString &pibPath);

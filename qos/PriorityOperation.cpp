@@ -1,20 +1,10 @@
 #include "qos/PriorityOperation.h"
 
-#include "app/CallFault.h"
-#include "app/OperationTexts.h"
-#include "app/ToolRunner.h"
+#include "base/Texts.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PriorityOperation", text);
-}
-
-} // namespace
 
 std::optional<PriorityReading> readPriorities(
     ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter)
@@ -26,30 +16,25 @@ std::optional<PriorityReading> readPriorities(
     return readPriorityParameter(result.output);
 }
 
-PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter,
+Outcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter,
     const QString &connectionData, const QosLists &lists)
 {
-    PriorityWriteOutcome outcome;
     const PriorityValue value = composePriorityValue(connectionData, lists);
     switch (value.place) {
     case PriorityPlace::NothingRead:
-        outcome.message = errorReport(tr("The priority parameter could not be read; nothing was written.\n"));
-        return outcome;
+        return errorOutcome(Texts::tr("The priority parameter could not be read; nothing was written.\n"));
     case PriorityPlace::NoFreePlace:
-        outcome.message
-            = errorReport(tr("The priority parameter has no free place for the priorities; nothing was written.\n"));
-        return outcome;
+        return errorOutcome(
+            Texts::tr("The priority parameter has no free place for the priorities; nothing was written.\n"));
     case PriorityPlace::Found:
         break;
     }
 
     const ToolCall call = priorityWriteCall(interfaceAddress, value.value, localAdapter.address);
     const ToolResult result = runner.run(call);
-    if (!result.started()) {
-        outcome.message = errorReport(notStartedLine(call) + QLatin1Char('\n'));
-        return outcome;
-    }
-    outcome.succeeded = isPriorityWriteDone(result.output);
-    outcome.message = outcome.succeeded ? successText() : errorReport(callReport(call, result));
-    return outcome;
+    if (!result.started())
+        return errorOutcome(notStartedLine(call) + QLatin1Char('\n'));
+    if (isPriorityWriteDone(result.output))
+        return successOutcome();
+    return errorOutcome(callReport(call, result));
 }

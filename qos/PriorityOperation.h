@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "qos/PriorityParameter.h"
 
 class ToolRunner;
@@ -11,14 +12,8 @@ class ToolRunner;
 std::optional<PriorityReading> readPriorities(
     ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter);
 
-struct PriorityWriteOutcome
-{
-    bool succeeded = false;
-    QString message; // "==== SUCCESS ====", or the error report: its heading, then why or the tool's output
-};
-
 // Writes `lists` into the parameter read last, `connectionData`. Nothing is written when that gives
 // no place for the priority elements: the user's choices would be lost, or the adapter's other
-// connection data overwritten.
-PriorityWriteOutcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter,
+// connection data overwritten. The success box, or the error report: why, or the tool's output.
+Outcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, const Device &localAdapter,
     const QString &connectionData, const QosLists &lists);

@@ -1,12 +1,13 @@
 #include "qos/PriorityParameter.h"
 
+#include "tools/ToolNames.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-const QString l2command = QStringLiteral("l2command.exe");
 const QString parameterName = QStringLiteral("connectionmgr_connection_data");
 const QString valuePrefix = QStringLiteral("Values (hex): 0x");
 const QString freeElement(priorityElementLength, QLatin1Char('f'));
@@ -113,14 +114,14 @@ PriorityValue composePriorityValue(const QString &connectionData, const QosLists
 
 ToolCall priorityReadCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
-    return toolCall(l2command,
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("apfw_get_param"), parameterName, QStringLiteral("-m"), deviceAddress },
         readTimeoutMs);
 }
 
 ToolCall priorityWriteCall(const QString &interfaceAddress, const QString &value, const QString &deviceAddress)
 {
-    return toolCall(l2command,
+    return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("set_param_array"), parameterName, value, QStringLiteral("-m"),
             deviceAddress },
         writeTimeoutMs);

@@ -1,22 +1,17 @@
 #include "security/AutoLock.h"
 
-#include "app/CallFault.h"
-#include "app/Settings.h"
-#include "app/ToolRunner.h"
+#include "base/Texts.h"
+#include "discovery/DeviceNaming.h"
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
+#include "tools/ToolRunner.h"
 
-#include <QCoreApplication>
 #include <QMap>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("AutoLock", text);
-}
 
 // The devices not keyed, by their position in the device list.
 using Unkeyed = QMap<int, UnkeyedDevice>;
@@ -31,13 +26,13 @@ QString keyCallFailure(const Device &device, const ToolCall &call, const ToolRes
         return callFaultLine(call, fault);
     const QString words = callReport(call, result).simplified();
     if (words.isEmpty())
-        return tr("%1 printed nothing.").arg(call.program);
-    return tr("refused: %1").arg(words);
+        return printedNothingLine(call);
+    return Texts::tr("refused: %1").arg(words);
 }
 
 QString devicePasswordFailure(const QString &why)
 {
-    return tr("its device password could not be derived: %1").arg(why);
+    return Texts::tr("its device password could not be derived: %1").arg(why);
 }
 
 struct StartedKeyCall
@@ -96,10 +91,15 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
 QString autoLockText(const AutoLockOutcome &outcome)
 {
     if (!outcome.anyDevice)
-        return tr("No powerline adapter was found, so nothing was locked.");
+        return Texts::tr("No powerline adapter was found, so nothing was locked.");
     QString text = QStringLiteral("==== DONE ====");
     for (const UnkeyedDevice &device : outcome.unkeyed)
-        text += tr("\n%1 (%2) was not locked: %3")
+        text += Texts::tr("\n%1 (%2) was not locked: %3")
                     .arg(deviceDisplayName(device.device), device.device.address, device.reason);
     return text;
+}
+
+Outcome autoLockBox(const AutoLockOutcome &outcome)
+{
+    return boxOutcome(outcome.anyDevice && outcome.unkeyed.isEmpty(), autoLockText(outcome));
 }

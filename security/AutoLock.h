@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Outcome.h"
 #include "discovery/Device.h"
 
 #include <QList>
@@ -32,3 +33,5 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
 // tile shows and its address (two adapters of one model share a name), so that nobody takes the
 // network for locked when it is not. Without any adapter, it says that nothing was locked.
 QString autoLockText(const AutoLockOutcome &outcome);
+// That text in a box, whatever it says: a success only when every adapter was keyed.
+Outcome autoLockBox(const AutoLockOutcome &outcome);

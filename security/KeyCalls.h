@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ToolCall.h"
 #include "discovery/Device.h"
+#include "tools/ToolCall.h"
 
 class ToolRunner;
 

@@ -1,7 +1,7 @@
 #include "security/SimpleConnect.h"
 
-#include "app/ToolRunner.h"
 #include "security/KeyCalls.h"
+#include "tools/ToolRunner.h"
 
 QString simpleConnect(ToolRunner &runner, const QString &interfaceAddress, const QString &deviceAddress)
 {

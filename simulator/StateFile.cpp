@@ -2,7 +2,7 @@
 
 #include "DemoNetwork.h"
 
-#include "app/PrivateFolder.h"
+#include "tools/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "security/AutoLock.h"
 #include "security/KeyCalls.h"
 #include "ui/RootWidget.h"

@@ -1,8 +1,9 @@
-#include "app/Settings.h"
-#include "maintenance/ConfigureDialog.h"
+#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "maintenance/WebPage.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"

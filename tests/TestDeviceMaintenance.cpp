@@ -2,15 +2,16 @@
 // what the user is shown. The tools are scripted; the archives are real ones, made with Info-ZIP's zip
 // and unpacked by its unzip.
 #include "app/QuitOnSignal.h"
-#include "app/Settings.h"
-#include "app/ToolProcess.h"
-#include "app/ToolWait.h"
-#include "maintenance/ConfigureDialog.h"
-#include "maintenance/FirmwareProgress.h"
+#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "maintenance/FirmwareRules.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolWait.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
+#include "ui/maintenance/FirmwareProgress.h"
 
 #include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "ui/DiagnosticReport.h"
+#include "app/DiagnosticReport.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/Widget.h"
 

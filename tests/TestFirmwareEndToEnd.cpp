@@ -1,14 +1,15 @@
 // Firmware upgrades through the real windows against the staged simulator, in a private network
 // namespace: the release files come from "plcsim firmware", the archives are unpacked by Info-ZIP's
 // unzip, and the next scan shows what the adapters run afterwards.
-#include "app/Settings.h"
-#include "app/ToolProcess.h"
-#include "app/ToolWait.h"
+#include "base/Settings.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolWait.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"

@@ -1,9 +1,9 @@
 // The pure rules of the firmware upgrades: PIB keys, regions, the archives' index in its layouts,
 // names that must stay inside the unpacking folder, and where the extractor is found.
 #include "discovery/Device.h"
-#include "maintenance/FirmwareProgress.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
+#include "ui/maintenance/FirmwareProgress.h"
 
 #include <QtTest>
 

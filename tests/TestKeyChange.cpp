@@ -1,9 +1,9 @@
-#include "maintenance/ConfigureDialog.h"
 #include "security/KeyCalls.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
@@ -145,7 +145,7 @@ void TestKeyChange::keyChangeOutcome()
     ScriptedToolRunner tools;
     tools.answer("mac2pw.exe", QString(), passwordResult);
     tools.answer("l2command.exe", QString(), keyResult);
-    const KeyChangeOutcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
+    const Outcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
     QTEST(programs(tools), "calls");
     QTEST(outcome.succeeded, "succeeded");
     QTEST(outcome.text, "text");

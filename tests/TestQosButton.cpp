@@ -1,7 +1,7 @@
 #include "qos/PriorityParameter.h"
-#include "qos/QosDialog.h"
 #include "ui/RootWidget.h"
 #include "ui/Widget.h"
+#include "ui/qos/QosDialog.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/ModalAnswerer.h"

@@ -1,6 +1,6 @@
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "qos/PriorityParameter.h"
-#include "qos/QosDialog.h"
+#include "ui/qos/QosDialog.h"
 
 #include "helpers/ModalAnswerer.h"
 

@@ -1,6 +1,7 @@
 #include "discovery/HostInterfaces.h"
-#include "qos/QosDialog.h"
+#include "tools/Staging.h"
 #include "ui/Widget.h"
+#include "ui/qos/QosDialog.h"
 
 #include "helpers/ModalAnswerer.h"
 #include "helpers/ScannedWindow.h"

@@ -1,6 +1,6 @@
-#include "app/Staging.h"
-#include "app/ToolProcess.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
@@ -11,7 +11,7 @@
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/SimulatedNetwork.h"
 #include "helpers/StagedSimulator.h"
-#include "maintenance/ConfigureDialog.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include <QtTest>
 

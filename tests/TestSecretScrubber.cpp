@@ -1,6 +1,6 @@
-#include "app/CallFault.h"
-#include "app/SecretScrubber.h"
-#include "app/ToolCall.h"
+#include "tools/CallFault.h"
+#include "tools/SecretScrubber.h"
+#include "tools/ToolCall.h"
 
 #include <QtTest>
 

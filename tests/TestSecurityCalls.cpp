@@ -1,6 +1,6 @@
-#include "app/SecretScrubber.h"
 #include "security/KeyCalls.h"
 #include "security/NetworkPassword.h"
+#include "tools/SecretScrubber.h"
 
 #include <QtTest>
 

@@ -1,11 +1,12 @@
-#include "app/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
-#include "maintenance/ConfigureDialog.h"
 #include "security/KeyChange.h"
 #include "security/NetworkPassword.h"
+#include "tools/Staging.h"
+#include "tools/ToolRunner.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
@@ -260,7 +261,7 @@ void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
     QCOMPARE(scannedAddresses(*window).size(), 2);
 
     // Back with the network's password, it is found again.
-    const KeyChangeOutcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
+    const Outcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
     QVERIFY2(back.succeeded, qPrintable(back.text));
     rescan(*window);
     QVERIFY(scannedAddresses(*window).contains(moved));

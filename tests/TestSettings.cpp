@@ -1,5 +1,6 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "discovery/Device.h"
+#include "discovery/DeviceNaming.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // preparation and flashing, answered in the form the program parses.
 #include "helpers/SimulatedNetwork.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 #include "discovery/Hfid.h"
 
 #include <QDir>

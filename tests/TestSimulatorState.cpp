@@ -2,7 +2,7 @@
 // answered in the test's process, and as child processes where the process itself is the matter.
 #include "helpers/SimulatedNetwork.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 #include "simulator/ToolRun.h"
 
 #include "helpers/TemporaryDirectory.h"

@@ -1,4 +1,4 @@
-#include "app/Staging.h"
+#include "tools/Staging.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/TemporaryDirectory.h"

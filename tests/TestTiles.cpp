@@ -1,7 +1,7 @@
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
+#include "discovery/TileTexts.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
-#include "ui/TileTexts.h"
 
 #include "helpers/ModalAnswerer.h"
 

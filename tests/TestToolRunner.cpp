@@ -1,6 +1,6 @@
-#include "app/Staging.h"
-#include "app/ToolProcess.h"
-#include "app/ToolWait.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolWait.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/TemporaryDirectory.h"

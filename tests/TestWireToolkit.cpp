@@ -5,7 +5,7 @@
 #include "helpers/NetworkNamespace.h"
 #include "helpers/SimulatedNetwork.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>

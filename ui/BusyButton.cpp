@@ -1,14 +1,15 @@
 #include "ui/BusyButton.h"
 
+#include "base/Texts.h"
+
 #include <QAbstractButton>
-#include <QCoreApplication>
 
 BusyButton::BusyButton(QAbstractButton *button)
     : m_button(button)
     , m_text(button->text())
 {
     button->setEnabled(false);
-    button->setText(QCoreApplication::translate("BusyButton", "Running..."));
+    button->setText(Texts::tr("Running..."));
     button->window()->repaint();
 }
 

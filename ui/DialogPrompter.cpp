@@ -23,7 +23,12 @@ bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
 
 void DialogPrompter::inform(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, captionOf(parent), text, QMessageBox::Ok);
+    informUnder(parent, captionOf(parent), text);
+}
+
+void DialogPrompter::informUnder(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
 }
 
 std::optional<QString> DialogPrompter::askText(QWidget *parent, const QString &label, const QString &text)

@@ -8,6 +8,14 @@ Prompter *replacement = nullptr;
 
 } // namespace
 
+void Prompter::showOutcome(QWidget *parent, const Outcome &outcome)
+{
+    if (outcome.shown == Outcome::Shown::Box)
+        inform(parent, outcome.text);
+    else
+        showReport(parent, outcome.text);
+}
+
 Prompter &prompter()
 {
     static DialogPrompter dialogs;

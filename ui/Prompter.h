@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,8 @@ public:
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     // An information box with one OK button, waited for.
     virtual void inform(QWidget *parent, const QString &text) = 0;
+    // The same under a caption of its own instead of the parent's window title.
+    virtual void informUnder(QWidget *parent, const QString &caption, const QString &text) = 0;
     // A one-line text input, pre-filled; nothing when the user cancels.
     virtual std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) = 0;
     // A masked one-line input, empty at first; the empty text when the user cancels.
@@ -26,6 +30,9 @@ public:
     virtual QString chooseExistingFile(QWidget *parent, const QString &startPath) = 0;
     // A read-only text in a new report dialog over `parent`; returns at once.
     virtual void showReport(QWidget *parent, const QString &text) = 0;
+
+    // How every operation ends: its outcome's text in an information box or in a report, as it says.
+    void showOutcome(QWidget *parent, const Outcome &outcome);
 };
 
 // The prompter in use: real dialogs unless a test has put another in place.

@@ -2,12 +2,9 @@
 
 #include "ui_RootWidget.h"
 
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
-#include "ui/TileTexts.h"
-
-#include <QMessageBox>
+#include "ui/Widget.h"
 
 RootWidget::RootWidget(QWidget *parent)
     : QWidget(parent)
@@ -58,17 +55,19 @@ QString RootWidget::shownName() const
     return m_ui->editDevice->text();
 }
 
+HostInterface RootWidget::linkedInterface() const
+{
+    return linkedInterfaceOf(this);
+}
+
 void RootWidget::on_buttonConfigure_clicked()
 {
-    auto *dialog = new ConfigureDialog(this);
-    dialog->setWindowTitle(shownName());
-    dialog->show();
+    openSettingsDialog(this, shownName());
 }
 
 void RootWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(
-        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
+    showDeviceInfo(this, m_device);
 }
 
 void RootWidget::setButtonsShown(bool shown)

@@ -22,6 +22,7 @@ public:
     void setDevice(const Device &device) override;
     Device device() const override { return m_device; }
     QString shownName() const override;
+    HostInterface linkedInterface() const override;
     // Empties the tile and hides it until the next setDevice().
     void clear();
 

@@ -2,12 +2,10 @@
 
 #include "ui_SubWidget.h"
 
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
-#include "ui/TileTexts.h"
-
-#include <QMessageBox>
+#include "discovery/TileTexts.h"
+#include "ui/Widget.h"
 
 SubWidget::SubWidget(QWidget *parent)
     : QWidget(parent)
@@ -60,17 +58,19 @@ QString SubWidget::shownName() const
     return m_ui->editDevice->text();
 }
 
+HostInterface SubWidget::linkedInterface() const
+{
+    return linkedInterfaceOf(this);
+}
+
 void SubWidget::on_buttonConfigure_clicked()
 {
-    auto *dialog = new ConfigureDialog(this);
-    dialog->setWindowTitle(shownName());
-    dialog->show();
+    openSettingsDialog(this, shownName());
 }
 
 void SubWidget::on_buttonInfo_clicked()
 {
-    QMessageBox::information(
-        this, tr("Device Info"), deviceInfoText(deviceDisplayName(m_device), m_device), QMessageBox::Ok);
+    showDeviceInfo(this, m_device);
 }
 
 void SubWidget::setButtonIconsShown(bool shown)

@@ -22,6 +22,7 @@ public:
     void setDevice(const Device &device) override;
     Device device() const override { return m_device; }
     QString shownName() const override;
+    HostInterface linkedInterface() const override;
 
     // The outer halves of the bus, hidden on the first and last tile of the row.
     void setLeftBusVisible(bool visible);

@@ -2,19 +2,19 @@
 
 #include "ui_Widget.h"
 
-#include "app/ToolRunner.h"
+#include "app/DiagnosticReport.h"
 #include "app/Version.h"
 #include "discovery/Discovery.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
 #include "qos/PriorityOperation.h"
-#include "qos/QosDialog.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "tools/ToolRunner.h"
 #include "ui/BusyButton.h"
-#include "ui/DiagnosticReport.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
+#include "ui/qos/QosDialog.h"
 
 #include <QDebug>
 #include <QScreen>
@@ -171,7 +171,7 @@ void Widget::autoLock()
     const AutoLockOutcome outcome = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
         pickLinkedInterface(m_interfaceTab).address, randomNetworkPassword());
     busy.restore();
-    prompter().inform(this, autoLockText(outcome));
+    prompter().showOutcome(this, autoLockBox(outcome));
 }
 
 void Widget::on_buttonPrev_clicked()
@@ -212,12 +212,9 @@ void Widget::brcmGetQos(Device device, DeviceList *qosList)
 
 void Widget::brcmSetQos(Device device, DeviceList *qosList)
 {
-    const PriorityWriteOutcome outcome = writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address,
-        device, m_connectionData, { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] });
-    if (outcome.succeeded)
-        prompter().inform(this, outcome.message);
-    else
-        prompter().showReport(this, outcome.message);
+    prompter().showOutcome(this,
+        writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device, m_connectionData,
+            { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] }));
 }
 
 // Moves the row by half the visible width, so consecutive views overlap by half a view.

@@ -1,12 +1,12 @@
 // Renders the pictures of the README: the program on the simulator's demo network, its settings
 // dialog, its diagnostic report and its QoS dialog. Run it under Xvfb through docs/take-screenshots.sh.
-#include "app/Staging.h"
 #include "discovery/Hfid.h"
-#include "maintenance/ConfigureDialog.h"
-#include "qos/QosDialog.h"
+#include "tools/Staging.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
+#include "ui/qos/QosDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "helpers/ScannedWindow.h"
 
 #include "helpers/ScriptedToolRunner.h"
-#include "maintenance/ConfigureDialog.h"
+#include "ui/maintenance/ConfigureDialog.h"
 #include "ui/SubWidget.h"
 
 #include <QtTest>

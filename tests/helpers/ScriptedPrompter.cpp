@@ -38,6 +38,11 @@ void ScriptedPrompter::inform(QWidget *parent, const QString &text)
     record(Kind::Inform, parent, text);
 }
 
+void ScriptedPrompter::informUnder(QWidget *, const QString &caption, const QString &text)
+{
+    m_prompts << Prompt { Kind::Inform, caption, text };
+}
+
 std::optional<QString> ScriptedPrompter::askText(QWidget *parent, const QString &label, const QString &text)
 {
     record(Kind::Text, parent, label + QLatin1Char('\n') + text);

@@ -22,7 +22,7 @@ public:
     struct Prompt
     {
         Kind kind;
-        QString caption; // the parent's window title
+        QString caption; // the parent's window title, or the caption an information box was given
         QString text; // the message, label or report; for Text the label, then "\n", then the pre-filled text
     };
 
@@ -42,6 +42,7 @@ public:
 
     bool askYesNo(QWidget *parent, const QString &text) override;
     void inform(QWidget *parent, const QString &text) override;
+    void informUnder(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) override;
     QString askPassword(QWidget *parent, const QString &label) override;
     QString chooseExistingFile(QWidget *parent, const QString &startPath) override;

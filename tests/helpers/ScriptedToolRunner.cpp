@@ -1,6 +1,6 @@
 #include "helpers/ScriptedToolRunner.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
 #include <QDebug>
 

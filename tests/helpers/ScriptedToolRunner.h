@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolRunner.h"
+#include "tools/ToolRunner.h"
 
 #include <QMetaType>
 

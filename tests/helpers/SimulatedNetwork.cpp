@@ -1,6 +1,6 @@
 #include "helpers/SimulatedNetwork.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 #include "simulator/ToolRun.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "helpers/StagedSimulator.h"
 
-#include "app/Staging.h"
+#include "tools/Staging.h"
 #include "helpers/SimulatedNetwork.h"
 
 #include <QApplication>

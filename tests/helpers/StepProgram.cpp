@@ -3,9 +3,9 @@
 // Arguments: the runner tests' child program, the step's length in ms, the file the step marks.
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
-#include "app/Staging.h"
-#include "app/ToolProcess.h"
-#include "app/ToolWait.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolWait.h"
 
 #include <QCoreApplication>
 #include <QDebug>

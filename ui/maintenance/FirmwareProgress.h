@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolWait.h"
+#include "tools/ToolWait.h"
 
 #include <QElapsedTimer>
 #include <QList>

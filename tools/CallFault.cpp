@@ -1,14 +1,10 @@
-#include "app/CallFault.h"
+#include "tools/CallFault.h"
 
-#include <QCoreApplication>
+#include "base/Texts.h"
+
 #include <QFileInfo>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CallFault", text);
-}
 
 QString toolName(const ToolCall &call)
 {
@@ -44,13 +40,23 @@ QString callFaultLine(const ToolCall &call, CallFault fault)
     case CallFault::NotStarted:
         return notStartedLine(call);
     case CallFault::Crashed:
-        return tr("%1 crashed.").arg(toolName(call));
+        return Texts::tr("%1 crashed.").arg(toolName(call));
     case CallFault::Silent:
-        return tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
+        return Texts::tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
     case CallFault::None:
         break;
     }
     return QString();
+}
+
+QString unfinishedLine(const ToolCall &call)
+{
+    return Texts::tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+}
+
+QString printedNothingLine(const ToolCall &call)
+{
+    return Texts::tr("%1 printed nothing.").arg(toolName(call));
 }
 
 QString callReport(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
@@ -60,7 +66,7 @@ QString callReport(const ToolCall &call, const ToolResult &result, const QString
         return callFaultLine(call, fault);
     QString line = callFaultLine(call, fault);
     if (line.isEmpty() && result.status == ToolStatus::TimedOut)
-        line = tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
+        line = unfinishedLine(call);
     QString words = shownOutput(call, result, extraSecrets);
     if (line.isEmpty())
         return words;

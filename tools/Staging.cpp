@@ -1,6 +1,6 @@
-#include "app/Staging.h"
+#include "tools/Staging.h"
 
-#include "app/PrivateFolder.h"
+#include "tools/PrivateFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,20 +11,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-const QStringList toolNames = {
-    QStringLiteral("l2command.exe"),
-    QStringLiteral("ampinit.exe"),
-    QStringLiteral("amprate.exe"),
-    QStringLiteral("amprule.exe"),
-    QStringLiteral("hpavkey.exe"),
-    QStringLiteral("mac2pw.exe"),
-    QStringLiteral("modpib.exe"),
-    QStringLiteral("pcapdevs.exe"),
-    QStringLiteral("plcinit.exe"),
-    QStringLiteral("plcrate.exe"),
-    QStringLiteral("plcrule.exe"),
-};
 
 namespace {
 

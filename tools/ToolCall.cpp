@@ -1,6 +1,7 @@
-#include "app/ToolCall.h"
+#include "tools/ToolCall.h"
 
-#include "app/SecretScrubber.h"
+#include "tools/SecretScrubber.h"
+#include "tools/ToolNames.h"
 
 #include <QFileInfo>
 
@@ -35,7 +36,7 @@ QStringList secretsOf(const ToolCall &call)
 bool printsSecret(const ToolCall &call)
 {
     const QString name = QFileInfo(call.program).fileName();
-    return name == QLatin1String("mac2pw.exe") || name == QLatin1String("hpavkey.exe");
+    return name == Tool::mac2pw || name == Tool::hpavkey;
 }
 
 QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)

@@ -1,19 +1,18 @@
-#include "maintenance/ConfigureDialog.h"
+#include "ui/maintenance/ConfigureDialog.h"
 
 #include "ui_ConfigureDialog.h"
 
-#include "app/Settings.h"
-#include "app/ToolRunner.h"
+#include "base/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "maintenance/DeviceMaintenance.h"
-#include "maintenance/DeviceNaming.h"
 #include "maintenance/WebPage.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
+#include "tools/ToolRunner.h"
 #include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
-#include "ui/Widget.h"
+#include "ui/maintenance/DeviceMaintenance.h"
 
 #include <QDesktopServices>
 
@@ -78,12 +77,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
     const QString password = prompter().askPassword(this, tr("Enter Password"));
     if (password.isEmpty())
         return;
-    const KeyChangeOutcome outcome
-        = changeNetworkKey(toolRunner(), device, linkedInterfaceOf(parentWidget()).address, password);
-    if (outcome.succeeded)
-        prompter().inform(this, outcome.text);
-    else
-        prompter().showReport(this, outcome.text);
+    prompter().showOutcome(this, changeNetworkKey(toolRunner(), device, m_tile->linkedInterface().address, password));
 }
 
 void ConfigureDialog::on_buttonSimpleConnect_clicked()
@@ -92,7 +86,7 @@ void ConfigureDialog::on_buttonSimpleConnect_clicked()
         return;
     const Device device = m_tile->device();
     BusyButton busy(m_ui->buttonSimpleConnect);
-    const QString words = simpleConnect(toolRunner(), linkedInterfaceOf(parentWidget()).address, device.address);
+    const QString words = simpleConnect(toolRunner(), m_tile->linkedInterface().address, device.address);
     busy.restore();
     prompter().showReport(this, words);
 }

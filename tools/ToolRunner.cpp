@@ -1,6 +1,6 @@
-#include "app/ToolRunner.h"
+#include "tools/ToolRunner.h"
 
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "maintenance/FirmwareProgress.h"
+#include "ui/maintenance/FirmwareProgress.h"
 
+#include "base/Texts.h"
 #include "ui/Prompter.h"
 
 #include <QApplication>
@@ -145,9 +146,9 @@ void FirmwareProgress::showElapsed()
 
 void FirmwareProgress::askAboutClosing(QObject *window)
 {
-    const QString question = QCoreApplication::translate("FirmwareProgress",
-        "The firmware upgrade is still running. Stopping it now can leave the adapter without working "
-        "firmware.\n\nClose the window as soon as the upgrade has ended?");
+    const QString question
+        = Texts::tr("The firmware upgrade is still running. Stopping it now can leave the adapter without working "
+                    "firmware.\n\nClose the window as soon as the upgrade has ended?");
     if (prompter().askYesNo(m_dialog, question))
         m_windowsToClose << window;
 }

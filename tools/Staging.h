@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "tools/ToolNames.h"
 
-// The eleven embedded tools, in the order they are staged and removed.
-extern const QStringList toolNames;
+#include <QString>
 
 // The resource a tool is staged from: ":/" + its name, or ":/plcsim" in the default build, which embeds
 // the simulator once for all eleven.

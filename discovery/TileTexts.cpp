@@ -1,9 +1,8 @@
-#include "ui/TileTexts.h"
+#include "discovery/TileTexts.h"
 
+#include "base/Texts.h"
 #include "discovery/Device.h"
 #include "discovery/Hfid.h"
-
-#include <QCoreApplication>
 
 QString linkRateGrade(int rate)
 {
@@ -17,7 +16,7 @@ QString linkRateGrade(int rate)
 QString linkRateToolTip(const QString &rate)
 {
     const int value = linkRateValue(rate);
-    return QCoreApplication::translate("SubWidget", "Data rate speed between Local and Remote device: %1Mbps (%2).")
+    return Texts::tr("Data rate speed between Local and Remote device: %1Mbps (%2).")
         .arg(value)
         .arg(linkRateGrade(value));
 }
@@ -25,7 +24,7 @@ QString linkRateToolTip(const QString &rate)
 QString deviceInfoText(const QString &displayName, const Device &device)
 {
     // Filled in two passes so that a "%1" typed into a name is not taken for a placeholder.
-    return QCoreApplication::translate("DeviceInfo", "Device name: %1 \n").arg(displayName)
-        + QCoreApplication::translate("DeviceInfo", "Model name: %1 \nFirmware version: %2 \nFirmware date: %3")
+    return Texts::tr("Device name: %1 \n").arg(displayName)
+        + Texts::tr("Model name: %1 \nFirmware version: %2 \nFirmware date: %3")
               .arg(modelName(device), firmwareVersion(device), firmwareDate(device));
 }

@@ -2,14 +2,13 @@
 
 #include <QString>
 
-struct Device;
-
 // The few things remembered between runs live in "config.ini" in the current working directory. Each
 // call opens the file anew, so a write is on disk when the call returns.
 
-// The user's name for an adapter, kept under its address; its model name when none is stored.
-QString deviceDisplayName(const Device &device);
-void setDeviceDisplayName(const Device &device, const QString &name);
+// The user's name for the adapter at `address`; empty when none is stored. An emptied name keeps its
+// key in the file.
+QString storedDeviceName(const QString &address);
+void storeDeviceName(const QString &address, const QString &name);
 
 // Full path of the firmware file chosen last (the key's name says folder; it holds the file).
 QString firmwareDirectory();

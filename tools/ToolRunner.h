@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolCall.h"
+#include "tools/ToolCall.h"
 
 #include <memory>
 

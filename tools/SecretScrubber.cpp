@@ -1,4 +1,4 @@
-#include "app/SecretScrubber.h"
+#include "tools/SecretScrubber.h"
 
 #include <QRegularExpression>
 #include <QStringView>

@@ -1,8 +1,8 @@
-#include "app/ToolProcess.h"
+#include "tools/ToolProcess.h"
 
-#include "app/SecretScrubber.h"
-#include "app/Staging.h"
-#include "app/ToolWait.h"
+#include "tools/SecretScrubber.h"
+#include "tools/Staging.h"
+#include "tools/ToolWait.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/DiagnosticReport.h"
+#include "app/DiagnosticReport.h"
 
 #include "app/BuildTime.h"
 #include "app/Version.h"

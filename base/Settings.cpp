@@ -1,7 +1,4 @@
-#include "app/Settings.h"
-
-#include "discovery/Device.h"
-#include "discovery/Hfid.h"
+#include "base/Settings.h"
 
 #include <QSettings>
 
@@ -20,15 +17,14 @@ QSettings openSettings()
 
 } // namespace
 
-QString deviceDisplayName(const Device &device)
+QString storedDeviceName(const QString &address)
 {
-    const QString name = openSettings().value(device.address, QString()).toString();
-    return name.isEmpty() ? modelName(device) : name;
+    return openSettings().value(address, QString()).toString();
 }
 
-void setDeviceDisplayName(const Device &device, const QString &name)
+void storeDeviceName(const QString &address, const QString &name)
 {
-    openSettings().setValue(device.address, name);
+    openSettings().setValue(address, name);
 }
 
 QString firmwareDirectory()

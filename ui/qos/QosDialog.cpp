@@ -1,8 +1,8 @@
-#include "qos/QosDialog.h"
+#include "ui/qos/QosDialog.h"
 
 #include "ui_QosDialog.h"
 
-#include "app/Settings.h"
+#include "discovery/DeviceNaming.h"
 #include "qos/PriorityParameter.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/PrivateFolder.h"
+#include "tools/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>

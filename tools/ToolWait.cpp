@@ -1,4 +1,4 @@
-#include "app/ToolWait.h"
+#include "tools/ToolWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolCall.h"
+#include "tools/ToolCall.h"
 
 #include <functional>
 
@@ -19,6 +19,12 @@ CallFault callFault(const ToolResult &result);
 // The line that names a fault: "plcinit.exe could not be started.", "mac2pw.exe crashed.",
 // "l2command.exe did not answer within 30 s."; empty for None.
 QString callFaultLine(const ToolCall &call, CallFault fault);
+
+// "plcinit.exe did not finish within 30 s.": a call stopped at its time-out after it had printed.
+QString unfinishedLine(const ToolCall &call);
+
+// "mac2pw.exe printed nothing.": a call without a fault that said nothing where words were needed.
+QString printedNothingLine(const ToolCall &call);
 
 // What a report shows of a call: what it printed (scrubbed of the call's secrets, of `extraSecrets` and
 // of key lines, see shownOutput), then the line of its fault, or for a call stopped at its time-out

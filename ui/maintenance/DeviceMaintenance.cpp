@@ -1,0 +1,85 @@
+#include "ui/maintenance/DeviceMaintenance.h"
+
+#include "app/QuitOnSignal.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "discovery/DeviceNaming.h"
+#include "maintenance/AfterFirmwareWrite.h"
+#include "maintenance/FactoryReset.h"
+#include "maintenance/FirmwareRules.h"
+#include "maintenance/FirmwareUpgrade.h"
+#include "tools/ToolRunner.h"
+#include "tools/ToolWait.h"
+#include "ui/BusyButton.h"
+#include "ui/DeviceTile.h"
+#include "ui/Prompter.h"
+#include "ui/maintenance/FirmwareProgress.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton)
+    : m_dialog(dialog)
+    , m_tile(tile)
+    , m_resetButton(resetButton)
+{ }
+
+void DeviceMaintenance::resetToFactoryDefaults()
+{
+    runReset(nullptr);
+}
+
+// The button is back before the outcome shows.
+void DeviceMaintenance::runReset(FirmwareProgress *progress)
+{
+    const HostInterface linked = m_tile->linkedInterface();
+    const Device device = m_tile->device();
+    BusyButton busy(m_resetButton);
+    if (progress)
+        progress->setStep(Texts::tr("Resetting to factory defaults…"));
+    const Outcome outcome = factoryReset(toolRunner(), device, linked);
+    busy.restore();
+    if (progress)
+        progress->finish();
+    prompter().showOutcome(m_dialog, outcome);
+}
+
+void DeviceMaintenance::upgradeFirmware()
+{
+    const QString path = prompter().chooseExistingFile(m_dialog, firmwareDirectory());
+    if (path.isEmpty())
+        return;
+    setFirmwareDirectory(path);
+    FirmwareJob job;
+    job.linked = m_tile->linkedInterface();
+    job.device = m_tile->device();
+    job.firmwarePath = path;
+    job.archivePassword = archivePassword();
+    job.extractor = extractorProgram();
+    job.keepConfiguration = prompter().askYesNo(m_dialog, Texts::tr("Keep current configuration?"));
+    // A quit closes the open question as if it were a No, which would flash and reset the adapter.
+    if (quitRequested())
+        return;
+
+    FirmwareProgress progress(m_dialog);
+    const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
+    const FirmwareWrite write = isBroadcom(job.device) ? brcmFirmwareUpgrade(toolRunner(), job, step)
+                                                       : qcaFirmwareUpgrade(toolRunner(), job, step);
+    const AfterFirmwareWrite after = afterFirmwareWrite(job, write);
+    if (after.outcome) {
+        progress.finish();
+        prompter().showOutcome(m_dialog, *after.outcome);
+    }
+    if (after.clearStoredName)
+        setDeviceDisplayName(job.device, QString());
+    if (after.restartWaitMs > 0) {
+        progress.setStep(Texts::tr("Waiting for the adapter to restart…"));
+        pauseFor(after.restartWaitMs);
+    }
+    if (after.factoryReset)
+        runReset(&progress);
+    if (after.newRecord) {
+        m_dialog->setWindowTitle(deviceDisplayName(*after.newRecord));
+        m_tile->setDevice(*after.newRecord);
+    }
+}
