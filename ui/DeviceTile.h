@@ -4,25 +4,36 @@
 #include "discovery/HostInterface.h"
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
-
-// What the settings dialog and its operations need of a tile, local or remote: the adapter's record,
-// the name shown, showing a changed record, and the PC interface the adapter is reached through.
-class DeviceTile
+// What the two kinds of tile, local and remote, share, and what the settings dialog and its operations
+// need of a tile: the adapter's record, the name shown, showing a changed record, and the PC interface
+// the adapter is reached through. Its two buttons, shown while the pointer is over the tile, open the
+// settings dialog and the information box.
+class DeviceTile : public QWidget
 {
-public:
-    virtual ~DeviceTile() = default;
+    Q_OBJECT
 
-    virtual Device device() const = 0;
+public:
+    explicit DeviceTile(QWidget *parent = nullptr);
+
+    Device device() const { return m_device; }
     virtual void setDevice(const Device &device) = 0;
     virtual QString shownName() const = 0;
     // The linked interface of the main window that holds the tile, as it is now; an empty record
     // outside a main window.
-    virtual HostInterface linkedInterface() const = 0;
-};
+    HostInterface linkedInterface() const;
 
-// What the two buttons of either tile open over `tile`: the settings dialog of its adapter, titled with
-// the name the tile shows, and the adapter's information box.
-void openSettingsDialog(QWidget *tile, const QString &title);
-void showDeviceInfo(QWidget *tile, const Device &device);
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    virtual void setButtonsShown(bool shown) = 0;
+    void keepDevice(const Device &device) { m_device = device; }
+
+private slots:
+    void on_buttonConfigure_clicked();
+    void on_buttonInfo_clicked();
+
+private:
+    Device m_device;
+};

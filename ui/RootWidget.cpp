@@ -4,10 +4,9 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "ui/Widget.h"
 
 RootWidget::RootWidget(QWidget *parent)
-    : QWidget(parent)
+    : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::RootWidget>())
 {
     m_ui->setupUi(this);
@@ -18,7 +17,7 @@ RootWidget::~RootWidget() = default;
 
 void RootWidget::setDevice(const Device &device)
 {
-    m_device = device;
+    keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
     m_ui->labelWifi->setVisible(isWifiModel(device));
     setEnabled(true);
@@ -27,8 +26,8 @@ void RootWidget::setDevice(const Device &device)
 
 void RootWidget::clear()
 {
-    m_device = Device();
-    m_ui->editDevice->setText(modelName(m_device));
+    keepDevice(Device());
+    m_ui->editDevice->setText(modelName(Device()));
     setEnabled(false);
     hide();
 }
@@ -38,36 +37,9 @@ void RootWidget::setBusLineVisible(bool visible)
     m_ui->line->setVisible(visible);
 }
 
-void RootWidget::enterEvent(QEvent *event)
-{
-    QWidget::enterEvent(event);
-    setButtonsShown(true);
-}
-
-void RootWidget::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    setButtonsShown(false);
-}
-
 QString RootWidget::shownName() const
 {
     return m_ui->editDevice->text();
-}
-
-HostInterface RootWidget::linkedInterface() const
-{
-    return linkedInterfaceOf(this);
-}
-
-void RootWidget::on_buttonConfigure_clicked()
-{
-    openSettingsDialog(this, shownName());
-}
-
-void RootWidget::on_buttonInfo_clicked()
-{
-    showDeviceInfo(this, m_device);
 }
 
 void RootWidget::setButtonsShown(bool shown)

@@ -2,8 +2,6 @@
 
 #include "ui/DeviceTile.h"
 
-#include <QWidget>
-
 #include <memory>
 
 namespace Ui {
@@ -11,7 +9,7 @@ class RootWidget;
 }
 
 // Tile of the local adapter, the one cabled to the PC, at the top of the devices page.
-class RootWidget : public QWidget, public DeviceTile
+class RootWidget : public DeviceTile
 {
     Q_OBJECT
 
@@ -20,9 +18,7 @@ public:
     ~RootWidget() override;
 
     void setDevice(const Device &device) override;
-    Device device() const override { return m_device; }
     QString shownName() const override;
-    HostInterface linkedInterface() const override;
     // Empties the tile and hides it until the next setDevice().
     void clear();
 
@@ -30,16 +26,8 @@ public:
     void setBusLineVisible(bool visible);
 
 protected:
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private slots:
-    void on_buttonConfigure_clicked();
-    void on_buttonInfo_clicked();
+    void setButtonsShown(bool shown) override;
 
 private:
-    void setButtonsShown(bool shown);
-
     std::unique_ptr<Ui::RootWidget> m_ui;
-    Device m_device;
 };

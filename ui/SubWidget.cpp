@@ -5,24 +5,22 @@
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
 #include "discovery/TileTexts.h"
-#include "ui/Widget.h"
 
 SubWidget::SubWidget(QWidget *parent)
-    : QWidget(parent)
+    : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
     m_ui->widget->raise();
-    // The buttons are icon-only: without icons they are invisible until the pointer is over the tile.
-    // Their icons are not in the form, so that a tile decodes none of its own (see setButtonIconsShown).
-    setButtonIconsShown(false);
+    // Their icons are not in the form, so that a tile decodes none of its own (see setButtonsShown).
+    setButtonsShown(false);
 }
 
 SubWidget::~SubWidget() = default;
 
 void SubWidget::setDevice(const Device &device)
 {
-    m_device = device;
+    keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
     m_ui->labelLinkRate->setText(device.rate);
     m_ui->labelLinkRate->setToolTip(linkRateToolTip(device.rate));
@@ -41,39 +39,12 @@ void SubWidget::setRightBusVisible(bool visible)
     m_ui->line_4->setVisible(visible);
 }
 
-void SubWidget::enterEvent(QEvent *event)
-{
-    QWidget::enterEvent(event);
-    setButtonIconsShown(true);
-}
-
-void SubWidget::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    setButtonIconsShown(false);
-}
-
 QString SubWidget::shownName() const
 {
     return m_ui->editDevice->text();
 }
 
-HostInterface SubWidget::linkedInterface() const
-{
-    return linkedInterfaceOf(this);
-}
-
-void SubWidget::on_buttonConfigure_clicked()
-{
-    openSettingsDialog(this, shownName());
-}
-
-void SubWidget::on_buttonInfo_clicked()
-{
-    showDeviceInfo(this, m_device);
-}
-
-void SubWidget::setButtonIconsShown(bool shown)
+void SubWidget::setButtonsShown(bool shown)
 {
     // Decoded once for the program, however many tiles there are and however often they are hovered.
     static const QIcon settingIcon(QStringLiteral(":/rc/Button_Setting.png"));

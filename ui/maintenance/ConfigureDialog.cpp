@@ -16,12 +16,11 @@
 
 #include <QDesktopServices>
 
-ConfigureDialog::ConfigureDialog(QWidget *tile)
+ConfigureDialog::ConfigureDialog(DeviceTile *tile)
     : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::ConfigureDialog>())
-    , m_tile(dynamic_cast<DeviceTile *>(tile))
+    , m_tile(tile)
 {
-    Q_ASSERT(m_tile);
     m_ui->setupUi(this);
     // Every click on the tile opens a new dialog; a closed one has no further use.
     setAttribute(Qt::WA_DeleteOnClose);

@@ -17,8 +17,8 @@ class ConfigureDialog : public QDialog
     Q_OBJECT
 
 public:
-    // `tile` is the local or a remote adapter's tile (a DeviceTile); it owns the dialog.
-    explicit ConfigureDialog(QWidget *tile);
+    // `tile` is the local or a remote adapter's tile; it owns the dialog.
+    explicit ConfigureDialog(DeviceTile *tile);
     ~ConfigureDialog() override;
 
 private slots:
