@@ -50,3 +50,8 @@ QString archivePassword()
 {
     return openSettings().value(archivePasswordKey, defaultArchivePassword).toString();
 }
+
+QString toolsSetting()
+{
+    return openSettings().value(QStringLiteral("tools")).toString();
+}

@@ -35,7 +35,9 @@ QStringList secretsOf(const ToolCall &call)
 bool printsSecret(const ToolCall &call)
 {
     const QString name = QFileInfo(call.program).fileName();
-    return name == QLatin1String("mac2pw.exe") || name == QLatin1String("hpavkey.exe");
+    // With or without ".exe": Debian's toolkit has the same two programs.
+    return name == QLatin1String("mac2pw.exe") || name == QLatin1String("hpavkey.exe")
+        || name == QLatin1String("mac2pw") || name == QLatin1String("hpavkey");
 }
 
 QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
