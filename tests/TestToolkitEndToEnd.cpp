@@ -47,6 +47,29 @@ QString toolkitOutput(const QString &program, const QStringList &arguments)
     return runTool(toolCall(path, arguments, 10000, { arguments.size() - 1 })).output.trimmed();
 }
 
+// Runs the toolkit's programs as an unprivileged user, without the raw sockets they need.
+class UnprivilegedRunner : public ProcessToolRunner
+{
+public:
+    explicit UnprivilegedRunner(QString setpriv)
+        : m_setpriv(std::move(setpriv))
+    { }
+    ToolResult run(const ToolCall &call) override
+    {
+        ToolCall demoted = call;
+        demoted.program = m_setpriv;
+        demoted.arguments
+            = QStringList { "--reuid=65534", "--regid=65534", "--clear-groups", call.program } + call.arguments;
+        demoted.hiddenArguments.clear();
+        for (const int position : call.hiddenArguments)
+            demoted.hiddenArguments << position + 4;
+        return ProcessToolRunner::run(demoted);
+    }
+
+private:
+    QString m_setpriv;
+};
+
 QJsonObject adapterState(const QString &mac)
 {
     for (const QJsonValue &value : simulatedAdapters()) {
@@ -72,6 +95,7 @@ private slots:
     void factoryReset_data();
     void factoryReset();
     void firmwareUpgradeKeepingTheConfiguration();
+    void anUnprivilegedUserIsToldWhatToDo();
 
 private:
     void writeNetwork(const QJsonArray &faults = {});
@@ -322,6 +346,30 @@ void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
     QCOMPARE(flashed.value("firmware").toString(), QStringLiteral("1.11b01"));
     // Kept: the adapter still answers with its own network, so the remote adapters are still there.
     QCOMPARE(discover(interfaces).size(), 4);
+}
+
+void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        QSKIP("needs util-linux's setpriv to run the toolkit as another user");
+    UnprivilegedRunner unprivileged(setpriv);
+    ToolkitRunner runner(&unprivileged);
+    QStringList notices;
+    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+    setToolRunner(&runner);
+
+    HostInterfaceList interfaces;
+    QVERIFY(discover(interfaces).isEmpty());
+    Device kitchen(remotePlc.toLower(), "PLC", QString(), QString(), "qca plc", "Kitchen", QString(), QString());
+    HostInterface linked(pcAddress, pcInterface, pcInterface, true);
+    const ResetOutcome reset = ::factoryReset(toolRunner(), kitchen, linked);
+
+    QVERIFY(!reset.succeeded);
+    QVERIFY2(reset.report.contains("Operation not permitted"), qPrintable(reset.report));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
+    QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));
 }
 
 int main(int argc, char *argv[])

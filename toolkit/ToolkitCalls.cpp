@@ -18,8 +18,11 @@ const QStringList failureMarks = { QStringLiteral("Read timeout or network error
 ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
     int timeoutMs = toolkitCallTimeoutMs, const QList<int> &hidden = {})
 {
-    return toolCall(manager, QStringList { QStringLiteral("-e"), QStringLiteral("-i"), interfaceName } + arguments,
-        timeoutMs, hidden);
+    ToolCall call = toolCall(manager,
+        QStringList { QStringLiteral("-e"), QStringLiteral("-i"), interfaceName } + arguments, timeoutMs, hidden);
+    // A refused raw socket is reported before "-e" takes effect, on standard error.
+    call.readsErrorOutput = true;
+    return call;
 }
 
 bool isFailureLine(const QString &line)

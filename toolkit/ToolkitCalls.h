@@ -15,7 +15,8 @@
 // The toolkit program for a chip family's tools: "plctool" for the plc tools, "amptool" for the amp tools.
 QString toolkitManager(const QString &contractProgram);
 
-// Calls, by what they do. Every call redirects the toolkit's complaints to its output ("-e").
+// Calls, by what they do. The toolkit managers' complaints join their output ("-e", and standard error
+// read along).
 ToolCall toolkitIdentityCall(const QString &manager, const QString &interfaceName, const QString &address = {});
 ToolCall toolkitIdentityOfAllCall(const QString &manager, const QString &interfaceName);
 ToolCall toolkitTopologyCall(const QString &interfaceName);
