@@ -94,7 +94,8 @@ private slots:
     void keyChangeOfARemoteAdapter();
     void factoryReset_data();
     void factoryReset();
-    void firmwareUpgradeKeepingTheConfiguration();
+    void firmwareUpgrade_data();
+    void firmwareUpgrade();
     void anUnprivilegedUserIsToldWhatToDo();
 
 private:
@@ -193,12 +194,8 @@ DeviceList TestToolkitEndToEnd::discover(HostInterfaceList &interfaces)
 
 void TestToolkitEndToEnd::scanFindsLocalAndRemoteAdapters()
 {
-    QElapsedTimer timer;
-    timer.start();
     const std::unique_ptr<Widget> window = scannedWindow();
     QVERIFY(window);
-    // A figure for the notes, past the log capture.
-    std::fprintf(stderr, "scan through the toolkit: %lld ms\n", static_cast<long long>(timer.elapsed()));
 
     QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, localPlc.toLower());
     QMap<QString, QStringList> remotes;
@@ -221,11 +218,8 @@ void TestToolkitEndToEnd::autoLockNamesTheAdapterWhoseKeyDoesNotMatch()
     QCOMPARE(devices.size(), 4);
     const QString password = QStringLiteral("AutoLock-Password-123456");
 
-    QElapsedTimer timer;
-    timer.start();
     const AutoLockOutcome outcome
         = lockNetwork(toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, password);
-    std::fprintf(stderr, "Auto Lock through the toolkit: %lld ms\n", static_cast<long long>(timer.elapsed()));
 
     QCOMPARE(outcome.unkeyed.size(), 1);
     QCOMPARE(outcome.unkeyed.first().device.address, mislabelled.toLower());
@@ -303,8 +297,16 @@ void TestToolkitEndToEnd::factoryReset()
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), userHfid);
 }
 
-void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
+void TestToolkitEndToEnd::firmwareUpgrade_data()
 {
+    QTest::addColumn<bool>("keepConfiguration");
+    QTest::newRow("Yes: configuration kept") << true;
+    QTest::newRow("No: factory settings afterwards") << false;
+}
+
+void TestToolkitEndToEnd::firmwareUpgrade()
+{
+    QFETCH(bool, keepConfiguration);
     const QString zip = QStandardPaths::findExecutable("zip");
     if (zip.isEmpty())
         QSKIP("needs Info-ZIP's zip to pack the toolkit's images into a release archive");
@@ -313,7 +315,7 @@ void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
     images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
     QVERIFY(images.waitForFinished(30000));
     QDir release(m_dir.filePath("release"));
-    QVERIFY(release.mkpath("."));
+    QVERIFY(release.removeRecursively() && release.mkpath("."));
     QVERIFY(QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.nvm"), release.filePath("PX-P500.nvm")));
     QVERIFY(
         QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.pib"), release.filePath("PX-P500_PIBv01EUP01.pib")));
@@ -322,6 +324,7 @@ void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
     nlist.write("PX-P500.nvm\n1\nPX-P500_PIBv01EUP01.pib\n");
     nlist.close();
     const QString archive = m_dir.filePath("PX-P500_FW111.zip");
+    QFile::remove(archive);
     runTool(toolCall(zip,
         { "-j", "-P", archivePassword(), archive, release.filePath("nlist"), release.filePath("PX-P500.nvm"),
             release.filePath("PX-P500_PIBv01EUP01.pib") },
@@ -336,7 +339,7 @@ void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
     job.device = devices.first();
     job.linked = pickLinkedInterface(interfaces);
     job.firmwarePath = archive;
-    job.keepConfiguration = true;
+    job.keepConfiguration = keepConfiguration;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
     const FirmwareOutcome outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
@@ -344,8 +347,15 @@ void TestToolkitEndToEnd::firmwareUpgradeKeepingTheConfiguration()
     QVERIFY2(outcome.kind == FirmwareOutcome::Written, qPrintable(outcome.report));
     const QJsonObject flashed = adapterState(localPlc);
     QCOMPARE(flashed.value("firmware").toString(), QStringLiteral("1.11b01"));
-    // Kept: the adapter still answers with its own network, so the remote adapters are still there.
-    QCOMPARE(discover(interfaces).size(), 4);
+    if (keepConfiguration) {
+        // The adapter kept its network key, so the remote adapters are still there.
+        QCOMPARE(discover(interfaces).size(), 4);
+        return;
+    }
+    // After No the settings dialog resets the adapter to factory settings.
+    const ResetOutcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
+    QVERIFY2(reset.succeeded, qPrintable(reset.report));
+    QCOMPARE(adapterState(localPlc).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
 }
 
 void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
