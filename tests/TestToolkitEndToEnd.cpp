@@ -22,7 +22,6 @@
 
 #include <QtTest>
 
-#include <QElapsedTimer>
 
 #include <QProcess>
 #include <QStandardPaths>

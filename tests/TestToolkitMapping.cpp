@@ -4,8 +4,10 @@
 #include "helpers/ScriptedToolRunner.h"
 
 #include "app/ToolCall.h"
+#include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitCalls.h"
 #include "toolkit/ToolkitRunner.h"
+#include "ui/DiagnosticReport.h"
 
 #include <QtTest>
 
@@ -29,6 +31,8 @@ const QString timeout = QStringLiteral("plctool: Read timeout or network error\n
 
 } // namespace
 
+Q_DECLARE_METATYPE(ToolSource)
+
 // One scripted toolkit answer: program, a word its arguments hold, its output; each is used once, in order.
 using Answers = QList<QStringList>;
 
@@ -45,6 +49,9 @@ private slots:
     void rates_data();
     void rates();
     void readings();
+    void choice_data();
+    void choice();
+    void diagnosticReportNamesTheToolkit();
 };
 
 void TestToolkitMapping::contractCalls_data()
@@ -306,6 +313,41 @@ void TestToolkitMapping::readings()
     QCOMPARE(toolkitModpibCall({ "-D", "DAK", "f.pib" }, 3000).hiddenArguments, QList<int> { 1 });
     QVERIFY(printsSecret(toolkitKeyDerivationCall("-M", "pw", 3000)));
     QVERIFY(printsSecret(toolkitDevicePasswordCall("0A504C002003")));
+}
+
+void TestToolkitMapping::choice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<ToolSource>("source");
+    QTest::addColumn<bool>("problem");
+
+    QTest::newRow("default") << QStringList { "prog" } << "" << ToolSource::Bundled << false;
+    QTest::newRow("setting") << QStringList { "prog" } << "toolkit" << ToolSource::Toolkit << false;
+    QTest::newRow("option wins") << QStringList { "prog", "--tools=bundled" } << "toolkit" << ToolSource::Bundled
+                                 << false;
+    QTest::newRow("option") << QStringList { "prog", "--tools=toolkit" } << "" << ToolSource::Toolkit << false;
+    QTest::newRow("unknown") << QStringList { "prog", "--tools=wine" } << "" << ToolSource::Bundled << true;
+}
+
+void TestToolkitMapping::choice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setting);
+    QFETCH(ToolSource, source);
+    QFETCH(bool, problem);
+    QString said;
+    QCOMPARE(chooseToolSource(arguments, setting, &said), source);
+    QCOMPARE(!said.isEmpty(), problem);
+}
+
+void TestToolkitMapping::diagnosticReportNamesTheToolkit()
+{
+    QVERIFY(!diagnosticReport(diagnosticFacts({}, {}, Device())).contains("Tools:"));
+    setToolSourceInUse(ToolSource::Toolkit);
+    const QString report = diagnosticReport(diagnosticFacts({}, {}, Device()));
+    setToolSourceInUse(ToolSource::Bundled);
+    QVERIFY2(report.endsWith("Tools: Debian toolkit (plc-utils)\n"), qPrintable(report));
 }
 
 QTEST_GUILESS_MAIN(TestToolkitMapping)

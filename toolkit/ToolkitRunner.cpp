@@ -73,6 +73,8 @@ void ToolkitRunner::setPrivilegeNotice(std::function<void(const QString &)> noti
 
 ToolResult ToolkitRunner::run(const ToolCall &call)
 {
+    if (call.program.contains(QLatin1Char('/')))
+        return m_toolkit.run(call); // not one of the chip makers' tools ("./unzip.exe")
     qDebug().noquote() << QStringLiteral("Toolkit serves")
                        << emittingLine(call.program, call.arguments, call.hiddenArguments, call.secrets);
     const ToolResult result = serve(call);
@@ -96,8 +98,6 @@ QList<ToolResult> ToolkitRunner::runTogether(const QList<ToolCall> &calls)
 ToolResult ToolkitRunner::serve(const ToolCall &call)
 {
     const QString program = QFileInfo(call.program).fileName();
-    if (call.program.contains(QLatin1Char('/')))
-        return m_toolkit.run(call); // not one of the chip makers' tools ("./unzip.exe")
     const QString interfaceName = valueAfter(call.arguments, QStringLiteral("-i"));
     if (program == QLatin1String("pcapdevs.exe"))
         return finishedResult(interfaceListText(m_interfaces()));
