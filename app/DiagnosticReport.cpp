@@ -2,6 +2,7 @@
 
 #include "app/BuildTime.h"
 #include "app/Version.h"
+#include "toolkit/ToolChoice.h"
 
 #include <QHostInfo>
 #include <QProcessEnvironment>
@@ -22,6 +23,8 @@ DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const Devic
     facts.deviceAddress = local.address;
     facts.deviceCount = devices.size();
     facts.deviceHfid = local.hfid;
+    if (toolSourceInUse() != ToolSource::Bundled)
+        facts.tools = toolSourceName(toolSourceInUse());
     return facts;
 }
 
@@ -35,5 +38,6 @@ QString diagnosticReport(const DiagnosticFacts &facts)
         + QStringLiteral("Attached interface MAC: %1\n").arg(facts.interfaceAddress)
         + QStringLiteral("Attached device MAC: %1\n").arg(facts.deviceAddress)
         + QStringLiteral("Number of devices: %1\n").arg(facts.deviceCount)
-        + QStringLiteral("User HFID: %1\n").arg(facts.deviceHfid);
+        + QStringLiteral("User HFID: %1\n").arg(facts.deviceHfid)
+        + (facts.tools.isEmpty() ? QString() : QStringLiteral("Tools: %1\n").arg(facts.tools));
 }

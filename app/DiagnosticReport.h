@@ -20,6 +20,7 @@ struct DiagnosticFacts
     QString deviceAddress; // the local adapter's MAC, or empty
     int deviceCount = 0;
     QString deviceHfid; // the local adapter's identification text, or empty
+    QString tools; // which tools served the calls when not the bundled ones, or empty
 };
 
 // The program, the build and the PC as they are now; the network parts from the last scan.

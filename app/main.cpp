@@ -1,9 +1,15 @@
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
+#include "base/Settings.h"
+#include "toolkit/ToolChoice.h"
+#include "toolkit/ToolkitRunner.h"
 #include "tools/Staging.h"
 #include "ui/Widget.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -17,9 +23,26 @@ int main(int argc, char *argv[])
     {
         QApplication application(argc, argv);
         quitEventLoopOnTerminationSignals();
+        QString problem;
+        const ToolSource source = chooseToolSource(application.arguments(), toolsSetting(), &problem);
+        if (!problem.isEmpty())
+            qWarning().noquote() << problem;
+        setToolSourceInUse(source);
+        ToolkitRunner toolkit;
+        if (source == ToolSource::Toolkit)
+            setToolRunner(&toolkit);
         Widget window;
+        if (source == ToolSource::Toolkit) {
+            window.setWindowTitle(window.windowTitle() + QStringLiteral(" - ") + toolSourceName(source));
+            // Shown once the operation that met it is over.
+            toolkit.setPrivilegeNotice([&window](const QString &text) {
+                QTimer::singleShot(
+                    0, &window, [&window, text] { QMessageBox::warning(&window, window.windowTitle(), text); });
+            });
+        }
         window.show();
         exitCode = application.exec();
+        setToolRunner(nullptr);
         removeStagedTools();
     }
     return exitCode;

@@ -46,3 +46,8 @@ QString archivePassword()
 {
     return openSettings().value(archivePasswordKey, defaultArchivePassword).toString();
 }
+
+QString toolsSetting()
+{
+    return openSettings().value(QStringLiteral("tools")).toString();
+}

@@ -19,3 +19,7 @@ QString webPageHostPrefix();
 
 // The password of firmware release archives. A secret: never logged.
 QString archivePassword();
+
+// Which tools serve the program's calls: "toolkit" (Debian's Qualcomm Atheros toolkit) or "bundled"
+// (the tools the program carries); empty when not chosen.
+QString toolsSetting();

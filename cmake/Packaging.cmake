@@ -29,5 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The Qt libraries come from dpkg-shlibdeps; the archive extractor is a program, which it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "unzip")
+# With Debian's toolkit the program manages real Qualcomm Atheros adapters ("--tools=toolkit").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "plc-utils, plc-utils-extra")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

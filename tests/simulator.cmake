@@ -8,3 +8,7 @@ target_compile_definitions(TestSimulatorState PRIVATE PLCSIM="$<TARGET_FILE:plcs
 orvane_add_test(TestWireToolkit SOURCES TestWireToolkit.cpp)
 target_compile_definitions(TestWireToolkit PRIVATE PLCSIM="$<TARGET_FILE:plcsim>")
 add_dependencies(TestWireToolkit plcsim)
+# The program's operations served by Debian's toolkit against the wire face.
+orvane_add_test(TestToolkitEndToEnd SOURCES TestToolkitEndToEnd.cpp)
+target_compile_definitions(TestToolkitEndToEnd PRIVATE PLCSIM="$<TARGET_FILE:plcsim>")
+add_dependencies(TestToolkitEndToEnd plcsim)

@@ -36,7 +36,9 @@ QStringList secretsOf(const ToolCall &call)
 bool printsSecret(const ToolCall &call)
 {
     const QString name = QFileInfo(call.program).fileName();
-    return name == Tool::mac2pw || name == Tool::hpavkey;
+    // With or without ".exe": Debian's toolkit has the same two programs.
+    const QString staged = name.endsWith(QLatin1String(".exe")) ? name : name + QLatin1String(".exe");
+    return staged == Tool::mac2pw || staged == Tool::hpavkey;
 }
 
 QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)

@@ -1,0 +1,129 @@
+// Prints how long a scan and Auto Lock take when Debian's toolkit serves the tool calls (against
+// "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
+// local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
+// namespace; it says so and stops when the namespace or the toolkit is not there.
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
+#include "discovery/Discovery.h"
+#include "discovery/HostInterfaces.h"
+#include "security/AutoLock.h"
+#include "toolkit/ToolkitRunner.h"
+
+#include "helpers/NetworkNamespace.h"
+#include "helpers/SimulatedNetwork.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int runs = 5;
+const QString pcAddress = QStringLiteral("02:00:00:00:00:01");
+const QStringList adapters = { "0A:50:4C:00:20:01", "0A:50:4C:00:20:03", "0A:50:4C:00:20:05", "0A:50:4C:00:30:04" };
+
+// With `toolkitLabels`, each adapter's device password is the one Debian's mac2pw gives its address;
+// otherwise the simulator's own rule applies, as its mac2pw.exe prints it.
+void writeNetwork(bool toolkitLabels)
+{
+    QJsonArray list;
+    for (const QString &mac : adapters) {
+        const bool amp = mac.contains(QLatin1String(":30:"));
+        QJsonObject adapter = simulatedAdapter(mac, amp ? "qca amp" : "qca plc", amp ? "PX-A1200" : "PX-P500",
+            mac == adapters.first() ? pcAddress : QString());
+        if (toolkitLabels) {
+            const ToolCall label = toolCall(
+                QStandardPaths::findExecutable("mac2pw"), { "-m", "-q", QString(mac).remove(QLatin1Char(':')) }, 3000);
+            adapter.insert("dpw", runTool(label).output.trimmed());
+        }
+        list << adapter;
+    }
+    writeSimulatedNetwork(list);
+}
+
+struct Times
+{
+    qint64 scanMs;
+    qint64 autoLockMs;
+    int unkeyed;
+};
+
+Times scanAndLock(ToolRunner &runner)
+{
+    QElapsedTimer clock;
+    clock.start();
+    HostInterfaceList interfaces = hostInterfaceRecords(platformInterfaces());
+    DeviceList devices;
+    readPcapIndexes(runner, interfaces);
+    discoverBroadcomDevices(runner, interfaces, devices);
+    discoverQcaDevices(runner, interfaces, devices);
+    measureQcaLinkRates(runner, interfaces, devices);
+    const qint64 scanMs = clock.restart();
+    const AutoLockOutcome outcome = lockNetwork(runner, devices, adapters.first().toLower(),
+        pickLinkedInterface(interfaces).address, QStringLiteral("Benchmark-Password-12345"));
+    return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
+        return *exitCode;
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QString reason = NetworkNamespace::unavailableReason();
+    if (reason.isEmpty() && QStandardPaths::findExecutable("plctool").isEmpty())
+        reason = QStringLiteral("Debian's toolkit is not installed (plc-utils)");
+    if (!reason.isEmpty()) {
+        out << "skipped: " << reason << '\n';
+        return 0;
+    }
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QTemporaryDir folder;
+    useSimulatorFilesIn(folder.path());
+    NetworkNamespace::addVethPair("pc0", pcAddress, "pc0-wire", "02:00:00:00:00:02");
+    stageTools();
+
+    QList<qint64> scans[2], locks[2];
+    int unkeyed[2] = { 0, 0 };
+    for (int run = 0; run < runs; ++run) {
+        writeNetwork(false);
+        ProcessToolRunner commandLine;
+        const Times bundled = scanAndLock(commandLine);
+        scans[0] << bundled.scanMs;
+        locks[0] << bundled.autoLockMs;
+        unkeyed[0] += bundled.unkeyed;
+
+        writeNetwork(true);
+        QProcess wire;
+        wire.start(QStringLiteral(PLCSIM), { "wire", "pc0" });
+        wire.waitForReadyRead(10000);
+        ToolkitRunner toolkit;
+        const Times served = scanAndLock(toolkit);
+        scans[1] << served.scanMs;
+        locks[1] << served.autoLockMs;
+        unkeyed[1] += served.unkeyed;
+        wire.kill();
+        wire.waitForFinished(10000);
+    }
+    removeStagedTools();
+    const char *names[2] = { "simulator's command-line face", "Debian toolkit against the wire face" };
+    for (int i = 0; i < 2; ++i) {
+        out << names[i] << ": scan " << median(scans[i]) << " ms, Auto Lock " << median(locks[i]) << " ms (medians of "
+            << runs << "; adapters not keyed or not found, summed: " << unkeyed[i] << ")\n";
+    }
+    return 0;
+}

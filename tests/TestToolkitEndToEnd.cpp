@@ -1,0 +1,393 @@
+// The program's operations served by Debian's toolkit (plc-utils) against the simulator's wire face,
+// in a private network namespace: the real toolkit programs on one end of a veth pair, "plcsim wire"
+// on the other. The effect is read from the simulator's state.
+#include "base/Settings.h"
+#include "tools/ToolProcess.h"
+#include "discovery/Discovery.h"
+#include "discovery/HostInterfaces.h"
+#include "maintenance/FactoryReset.h"
+#include "maintenance/FirmwareRules.h"
+#include "maintenance/FirmwareUpgrade.h"
+#include "security/AutoLock.h"
+#include "security/KeyChange.h"
+#include "toolkit/ToolkitCalls.h"
+#include "toolkit/ToolkitRunner.h"
+#include "ui/RootWidget.h"
+#include "ui/SubWidget.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/NetworkNamespace.h"
+#include "helpers/ScannedWindow.h"
+#include "helpers/SimulatedNetwork.h"
+
+#include <QtTest>
+
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+const QString pcInterface = QStringLiteral("pc0");
+const QString pcAddress = QStringLiteral("02:00:00:00:00:01");
+const QString localPlc = QStringLiteral("0A:50:4C:00:20:01");
+const QString remotePlc = QStringLiteral("0A:50:4C:00:20:03");
+const QString remoteAmp = QStringLiteral("0A:50:4C:00:30:04");
+// Its label carries another device password than its address gives: its access key does not match.
+const QString mislabelled = QStringLiteral("0A:50:4C:00:20:07");
+const QStringList toolkitPrograms = { "plctool", "amptool", "plcstat", "plcrate", "hpavkey", "mac2pw", "modpib" };
+
+QString toolkitOutput(const QString &program, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    // The test's own passwords stay out of the log like the program's.
+    return runTool(toolCall(path, arguments, 10000, { arguments.size() - 1 })).output.trimmed();
+}
+
+// Runs the toolkit's programs as an unprivileged user, without the raw sockets they need.
+class UnprivilegedRunner : public ProcessToolRunner
+{
+public:
+    explicit UnprivilegedRunner(QString setpriv)
+        : m_setpriv(std::move(setpriv))
+    { }
+    ToolResult run(const ToolCall &call) override
+    {
+        ToolCall demoted = call;
+        demoted.program = m_setpriv;
+        demoted.arguments
+            = QStringList { "--reuid=65534", "--regid=65534", "--clear-groups", call.program } + call.arguments;
+        demoted.hiddenArguments.clear();
+        for (const int position : call.hiddenArguments)
+            demoted.hiddenArguments << position + 4;
+        return ProcessToolRunner::run(demoted);
+    }
+
+private:
+    QString m_setpriv;
+};
+
+QJsonObject adapterState(const QString &mac)
+{
+    for (const QJsonValue &value : simulatedAdapters()) {
+        if (value.toObject().value("mac").toString() == mac)
+            return value.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestToolkitEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void scanFindsLocalAndRemoteAdapters();
+    void autoLockNamesTheAdapterWhoseKeyDoesNotMatch();
+    void keyChangeOfARemoteAdapter();
+    void factoryReset_data();
+    void factoryReset();
+    void firmwareUpgrade_data();
+    void firmwareUpgrade();
+    void anUnprivilegedUserIsToldWhatToDo();
+
+private:
+    void writeNetwork(const QJsonArray &faults = {});
+    DeviceList discover(HostInterfaceList &interfaces);
+    QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &dpw) const;
+
+    QString m_skipReason;
+    QTemporaryDir m_dir;
+    QProcess m_wire;
+    std::unique_ptr<ToolkitRunner> m_runner;
+    std::unique_ptr<LogCapture> m_log;
+};
+
+void TestToolkitEndToEnd::initTestCase()
+{
+    m_skipReason = NetworkNamespace::unavailableReason();
+    for (const QString &program : toolkitPrograms) {
+        if (m_skipReason.isEmpty() && QStandardPaths::findExecutable(program).isEmpty())
+            m_skipReason = QStringLiteral("the Qualcomm Atheros toolkit is not installed (apt-get install plc-utils "
+                                          "plc-utils-extra): no %1")
+                               .arg(program);
+    }
+    if (!m_skipReason.isEmpty())
+        return;
+    QVERIFY(m_dir.isValid());
+    useSimulatorFilesIn(m_dir.path());
+    QVERIFY(NetworkNamespace::addVethPair(pcInterface, pcAddress, "pc0-wire", "02:00:00:00:00:02"));
+}
+
+QJsonObject TestToolkitEndToEnd::adapter(
+    const QString &mac, const QString &family, const QString &model, const QString &dpw) const
+{
+    QJsonObject object = simulatedAdapter(mac, family, model);
+    object.insert("dpw", dpw);
+    return object;
+}
+
+void TestToolkitEndToEnd::writeNetwork(const QJsonArray &faults)
+{
+    // Device passwords as the toolkit derives them from the address, so the program's keys fit.
+    const auto labelOf = [](const QString &mac) {
+        return toolkitOutput("mac2pw", { "-m", "-q", QString(mac).remove(':') });
+    };
+    QJsonObject local = adapter(localPlc, "qca plc", "PX-P500", labelOf(localPlc));
+    local.insert("interface", pcAddress);
+    QJsonObject kitchen = adapter(remotePlc, "qca plc", "PX-P500", labelOf(remotePlc));
+    kitchen.insert("userHfid", "Kitchen");
+    writeSimulatedNetwork({ local, kitchen, adapter(remoteAmp, "qca amp", "PX-A1200", labelOf(remoteAmp)),
+                              adapter(mislabelled, "qca plc", "PX-P500", "NOTTHELABELSPASSWORD") },
+        joined({ bothWays(localPlc, remotePlc, 187, 172), bothWays(localPlc, remoteAmp, 96, 93) }), faults);
+}
+
+void TestToolkitEndToEnd::init()
+{
+    if (!m_skipReason.isEmpty())
+        QSKIP(qPrintable(m_skipReason));
+    writeNetwork();
+    m_wire.start(QStringLiteral(PLCSIM), { "wire", pcInterface });
+    QVERIFY(m_wire.waitForReadyRead(10000));
+    QVERIFY2(m_wire.readAllStandardOutput().contains("serving"), m_wire.readAllStandardError().constData());
+    m_runner = std::make_unique<ToolkitRunner>();
+    setToolRunner(m_runner.get());
+    m_log = std::make_unique<LogCapture>();
+}
+
+void TestToolkitEndToEnd::cleanup()
+{
+    setToolRunner(nullptr);
+    m_runner.reset();
+    if (m_wire.state() != QProcess::NotRunning) {
+        m_wire.kill();
+        m_wire.waitForFinished(10000);
+    }
+    if (m_log) {
+        // The device passwords and the keys derived from them never reach the log.
+        for (const QJsonValue &value : simulatedAdapters()) {
+            const QString dpw = value.toObject().value("dpw").toString();
+            QVERIFY2(!m_log->text().contains(dpw), qPrintable(dpw));
+        }
+        const QStringList shown = m_log->linesStartingWith(QString()).filter("AutoLock-Password");
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+    m_log.reset();
+}
+
+DeviceList TestToolkitEndToEnd::discover(HostInterfaceList &interfaces)
+{
+    interfaces = hostInterfaceRecords(platformInterfaces());
+    DeviceList devices;
+    readPcapIndexes(toolRunner(), interfaces);
+    discoverBroadcomDevices(toolRunner(), interfaces, devices);
+    discoverQcaDevices(toolRunner(), interfaces, devices);
+    return devices;
+}
+
+void TestToolkitEndToEnd::scanFindsLocalAndRemoteAdapters()
+{
+    const std::unique_ptr<Widget> window = scannedWindow();
+    QVERIFY(window);
+
+    QCOMPARE(window->findChild<RootWidget *>("rootWidget")->device().address, localPlc.toLower());
+    QMap<QString, QStringList> remotes;
+    for (SubWidget *tile : remoteTiles(*window))
+        remotes.insert(tile->device().address, { tile->device().chipFamily, tile->device().rate });
+    // The mislabelled adapter is a member like any other until it is keyed; rates unpadded.
+    QCOMPARE(remotes.value(remotePlc.toLower()), (QStringList { "qca plc", "187" }));
+    QCOMPARE(remotes.value(remoteAmp.toLower()), (QStringList { "qca amp", "96" }));
+    QVERIFY(remotes.contains(mislabelled.toLower()));
+    QCOMPARE(remotes.size(), 3);
+    QVERIFY(m_log->text().contains("Broadcom adapters need the chip maker's tool"));
+    // Interfaces are named, not numbered, on this path.
+    QVERIFY(m_log->text().contains("\"-i\", \"pc0\""));
+}
+
+void TestToolkitEndToEnd::autoLockNamesTheAdapterWhoseKeyDoesNotMatch()
+{
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    QCOMPARE(devices.size(), 4);
+    const QString password = QStringLiteral("AutoLock-Password-123456");
+
+    const AutoLockOutcome outcome
+        = lockNetwork(toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, password);
+
+    QCOMPARE(outcome.unkeyed.size(), 1);
+    QCOMPARE(outcome.unkeyed.first().device.address, mislabelled.toLower());
+    QVERIFY2(
+        outcome.unkeyed.first().reason.contains("Device refused request"), qPrintable(outcome.unkeyed.first().reason));
+    const QString key = colonKey(toolkitOutput("hpavkey", { "-M", password }));
+    for (const QString &mac : { localPlc, remotePlc, remoteAmp })
+        QCOMPARE(adapterState(mac).value("nmk").toString(), key);
+    QCOMPARE(adapterState(mislabelled).value("nmk").toString(), QString());
+
+    // The locked network answers the next scan without the adapter that was not keyed.
+    QCOMPARE(discover(interfaces).size(), 3);
+}
+
+void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
+{
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    const auto kitchen = std::find_if(
+        devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == remotePlc.toLower(); });
+    QVERIFY(kitchen != devices.cend());
+
+    const KeyChangeOutcome changed
+        = changeNetworkKey(toolRunner(), *kitchen, pickLinkedInterface(interfaces).address, "NewSecret-123");
+    QVERIFY2(changed.succeeded, qPrintable(changed.text));
+    QCOMPARE(
+        adapterState(remotePlc).value("nmk").toString(), colonKey(toolkitOutput("hpavkey", { "-M", "NewSecret-123" })));
+
+    // The adapter whose label does not give its key refuses; the report carries the toolkit's words.
+    const auto other = std::find_if(
+        devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == mislabelled.toLower(); });
+    QVERIFY(other != devices.cend());
+    const KeyChangeOutcome refused
+        = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, "NewSecret-123");
+    QVERIFY(!refused.succeeded);
+    QVERIFY2(refused.text.startsWith("==== ERROR ====\n") && refused.text.contains("Device refused request"),
+        qPrintable(refused.text));
+    QCOMPARE(adapterState(mislabelled).value("nmk").toString(), QString());
+}
+
+void TestToolkitEndToEnd::factoryReset_data()
+{
+    QTest::addColumn<QJsonArray>("faults");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("userHfid");
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("confirmed") << QJsonArray() << true << "PX-P500_PIBv01EUP01_AV" << QString();
+    QTest::newRow("no answer") << QJsonArray { QJsonObject {
+        { "tool", "wire" }, { "command", "VS_FAC_DEFAULTS" }, { "argument", remotePlc }, { "hang", true } } }
+                               << false << "Kitchen"
+                               << "did not confirm";
+    QTest::newRow("refused") << QJsonArray { QJsonObject {
+        { "tool", "wire" }, { "command", "VS_FAC_DEFAULTS" }, { "argument", remotePlc }, { "exitCode", 1 } } }
+                             << false << "Kitchen"
+                             << "Device refused request";
+}
+
+void TestToolkitEndToEnd::factoryReset()
+{
+    QFETCH(QJsonArray, faults);
+    QFETCH(bool, succeeded);
+    QFETCH(QString, userHfid);
+    QFETCH(QString, reported);
+
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    writeNetwork(faults);
+    const Device kitchen = devices.at(1);
+    QCOMPARE(kitchen.address, remotePlc.toLower());
+
+    const ResetOutcome outcome = ::factoryReset(toolRunner(), kitchen, pickLinkedInterface(interfaces));
+    QCOMPARE(outcome.succeeded, succeeded);
+    QVERIFY2(outcome.report.contains(reported), qPrintable(outcome.report));
+    QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), userHfid);
+}
+
+void TestToolkitEndToEnd::firmwareUpgrade_data()
+{
+    QTest::addColumn<bool>("keepConfiguration");
+    QTest::newRow("Yes: configuration kept") << true;
+    QTest::newRow("No: factory settings afterwards") << false;
+}
+
+void TestToolkitEndToEnd::firmwareUpgrade()
+{
+    QFETCH(bool, keepConfiguration);
+    const QString zip = QStandardPaths::findExecutable("zip");
+    if (zip.isEmpty())
+        QSKIP("needs Info-ZIP's zip to pack the toolkit's images into a release archive");
+    // The release as the toolkit flashes it: the simulator's binary images, listed in nlist.
+    QProcess images;
+    images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
+    QVERIFY(images.waitForFinished(30000));
+    QDir release(m_dir.filePath("release"));
+    QVERIFY(release.removeRecursively() && release.mkpath("."));
+    QVERIFY(QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.nvm"), release.filePath("PX-P500.nvm")));
+    QVERIFY(
+        QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.pib"), release.filePath("PX-P500_PIBv01EUP01.pib")));
+    QFile nlist(release.filePath("nlist"));
+    QVERIFY(nlist.open(QIODevice::WriteOnly));
+    nlist.write("PX-P500.nvm\n1\nPX-P500_PIBv01EUP01.pib\n");
+    nlist.close();
+    const QString archive = m_dir.filePath("PX-P500_FW111.zip");
+    QFile::remove(archive);
+    runTool(toolCall(zip,
+        { "-j", "-P", archivePassword(), archive, release.filePath("nlist"), release.filePath("PX-P500.nvm"),
+            release.filePath("PX-P500_PIBv01EUP01.pib") },
+        10000, { 2 }));
+    QVERIFY(QFile::exists(archive));
+
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    QCOMPARE(devices.first().address, localPlc.toLower());
+
+    FirmwareJob job;
+    job.device = devices.first();
+    job.linked = pickLinkedInterface(interfaces);
+    job.firmwarePath = archive;
+    job.keepConfiguration = keepConfiguration;
+    job.archivePassword = archivePassword();
+    job.extractor = extractorProgram();
+    const FirmwareOutcome outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
+
+    QVERIFY2(outcome.kind == FirmwareOutcome::Written, qPrintable(outcome.report));
+    const QJsonObject flashed = adapterState(localPlc);
+    QCOMPARE(flashed.value("firmware").toString(), QStringLiteral("1.11b01"));
+    if (keepConfiguration) {
+        // The adapter kept its network key, so the remote adapters are still there.
+        QCOMPARE(discover(interfaces).size(), 4);
+        return;
+    }
+    // After No the settings dialog resets the adapter to factory settings.
+    const ResetOutcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
+    QVERIFY2(reset.succeeded, qPrintable(reset.report));
+    QCOMPARE(adapterState(localPlc).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
+}
+
+void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        QSKIP("needs util-linux's setpriv to run the toolkit as another user");
+    UnprivilegedRunner unprivileged(setpriv);
+    ToolkitRunner runner(&unprivileged);
+    QStringList notices;
+    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+    setToolRunner(&runner);
+
+    HostInterfaceList interfaces;
+    QVERIFY(discover(interfaces).isEmpty());
+    Device kitchen(remotePlc.toLower(), "PLC", QString(), QString(), "qca plc", "Kitchen", QString(), QString());
+    HostInterface linked(pcAddress, pcInterface, pcInterface, true);
+    const ResetOutcome reset = ::factoryReset(toolRunner(), kitchen, linked);
+
+    QVERIFY(!reset.succeeded);
+    QVERIFY2(reset.report.contains("Operation not permitted"), qPrintable(reset.report));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
+    QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));
+}
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = NetworkNamespace::runInside(argc, argv))
+        return *exitCode;
+    QApplication application(argc, argv);
+    TestToolkitEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestToolkitEndToEnd.moc"

@@ -1,0 +1,355 @@
+// The program's tool calls as Debian's toolkit serves them: which toolkit calls each becomes, and what
+// the operation reads from the toolkit's answers, failures included. No process runs: the toolkit's
+// answers are scripted.
+#include "helpers/ScriptedToolRunner.h"
+
+#include "tools/ToolCall.h"
+#include "toolkit/ToolChoice.h"
+#include "toolkit/ToolkitCalls.h"
+#include "toolkit/ToolkitRunner.h"
+#include "app/DiagnosticReport.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString localMac = QStringLiteral("0A:50:4C:00:20:01");
+const QString remoteMac = QStringLiteral("0A:50:4C:00:20:03");
+const QString oldNmk = QStringLiteral("50:D3:E4:93:3F:85:5B:70:40:78:4D:F8:15:AA:8D:B7");
+const QString newNmkBare = QStringLiteral("14287289621F277F9FD8473C1BC8FA19");
+const QString newNmk = QStringLiteral("14:28:72:89:62:1F:27:7F:9F:D8:47:3C:1B:C8:FA:19");
+const QString dakBare = QStringLiteral("F778F8C090441BBC9212FB8FA9837846");
+
+QString identity(const QString &mac, const QString &nmk)
+{
+    return QStringLiteral("\tPIB 0-0 16352 bytes\n\tMAC %1\n\tDAK 10:D6:C1:8F:00:A6:89:4F:1C:7E:EE:E2:BC:20:DA:D8\n"
+                          "\tNMK %2\n\tNET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016\n\tUSR PX-P500_PIBv01EUP01_AV\n")
+        .arg(mac, nmk);
+}
+
+const QString timeout = QStringLiteral("plctool: Read timeout or network error\n");
+
+} // namespace
+
+Q_DECLARE_METATYPE(ToolSource)
+
+// One scripted toolkit answer: program, a word its arguments hold, its output; each is used once, in order.
+using Answers = QList<QStringList>;
+
+class TestToolkitMapping : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contractCalls_data();
+    void contractCalls();
+    void privilegeIsReportedOnce();
+    void failures_data();
+    void failures();
+    void rates_data();
+    void rates();
+    void readings();
+    void choice_data();
+    void choice();
+    void diagnosticReportNamesTheToolkit();
+};
+
+void TestToolkitMapping::contractCalls_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("toolkitCalls");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+
+    const QStringList noCalls;
+    QTest::newRow("interfaces by name") << "pcapdevs.exe" << QStringList() << Answers() << noCalls
+                                        << QStringList { "lo 00:00:00:00:00:00\npc0 02:00:00:00:00:01\n" }
+                                        << QStringList { "tun0" };
+    QTest::newRow("local identity") << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "local" }
+                                    << Answers { { "plctool", "-I", identity(localMac, oldNmk) } }
+                                    << QStringList { "plctool -e -i pc0 -I" } << QStringList { "MAC " + localMac }
+                                    << QStringList();
+    QTest::newRow("local identity, older chips")
+        << "ampinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "local" } << Answers()
+        << QStringList { "amptool -e -i pc0 -I" } << QStringList() << QStringList();
+    QTest::newRow("every identity, older chips")
+        << "ampinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "all" }
+        << Answers { { "amptool", "all", "pc0 FF:FF:FF:FF:FF:FF Device Identity\n" + identity(remoteMac, oldNmk) } }
+        << QStringList { "amptool -e -i pc0 -I all" } << QStringList { "MAC " + remoteMac } << QStringList();
+    QTest::newRow("every identity, by the topology")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "all" }
+        << Answers { { "plcstat", "-t",
+                         " LOC CCO 001 " + localMac + " 02:00:00:00:00:01 n/a n/a QCA7420 MAC\n REM STA 002 "
+                             + remoteMac
+                             + " 00:00:00:00:00:00 299 120 QCA7420 MAC\n REM STA 003 0A:50:4C:00:30:04 "
+                               "00:00:00:00:00:00 096 238  AR7400 MAC\n" },
+               { "plctool", remoteMac, identity(remoteMac, oldNmk) }, { "plctool", "0A:50:4C:00:30:04", timeout } }
+        << QStringList { "plcstat -e -i pc0 -t", "plctool -e -i pc0 -I " + remoteMac,
+               "plctool -e -i pc0 -I 0A:50:4C:00:30:04" }
+        << QStringList { "MAC " + remoteMac } << QStringList { "timeout", "MAC " + localMac };
+    QTest::newRow("rates") << "plcrate.exe" << QStringList { "-i", "pc0" }
+                           << Answers { { "plcrate", "pc0",
+                                  "pc0 " + localMac + " " + remoteMac + " TX 096 mbps Primary\n" } }
+                           << QStringList { "plcrate -e -i pc0" }
+                           << QStringList { "pc0 " + localMac + " " + remoteMac + " TX 96 mbps Primary\n" }
+                           << QStringList { "096" };
+    QTest::newRow("device password from the address")
+        << "mac2pw.exe" << QStringList { "-q", "0A504C002003" }
+        << Answers { { "mac2pw", "-q", "ZWLNWUTBEHGOIPLAEYHOKEHYH\n" } } << QStringList { "mac2pw -m -q 0A504C002003" }
+        << QStringList { "ZWLNWUTBEHGOIPLAEYHOKEHYH\n" } << QStringList();
+    QTest::newRow("device access key, colon form")
+        << "hpavkey.exe" << QStringList { "-D", "ZWLNWUTBEHGOIPLAEYHOKEHYH" }
+        << Answers { { "hpavkey", "-D", dakBare + "\n" } } << QStringList { "hpavkey -D ZWLNWUTBEHGOIPLAEYHOKEHYH" }
+        << QStringList { "F7:78:F8:C0:90:44:1B:BC:92:12:FB:8F:A9:83:78:46\n" } << QStringList();
+    QTest::newRow("key not derived: nothing")
+        << "hpavkey.exe" << QStringList { "-D", "x" } << Answers { { "hpavkey", "-D", "hpavkey: can't open\n" } }
+        << QStringList { "hpavkey -D x" } << QStringList() << QStringList { "can't" };
+    QTest::newRow("parameter file") << "modpib.exe" << QStringList { "-N", newNmk, "/tmp/a.pib" } << Answers()
+                                    << QStringList { "modpib -N " + newNmk + " /tmp/a.pib" } << QStringList()
+                                    << QStringList();
+    QTest::newRow("factory reset, confirmed")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-T", remoteMac }
+        << Answers { { "plctool", "-T",
+               "pc0 " + remoteMac + " Restore Factory Defaults\npc0 " + remoteMac + " Restoring ...\n" } }
+        << QStringList { "plctool -e -i pc0 -T " + remoteMac } << QStringList { "Restoring ..." }
+        << QStringList { "Error" };
+    QTest::newRow("factory reset, no answer")
+        << "ampinit.exe" << QStringList { "-e", "-i", "pc0", "-T", remoteMac }
+        << Answers { { "amptool", "-T", "pc0 " + remoteMac + " Restore Factory Defaults\n" } }
+        << QStringList { "amptool -e -i pc0 -T " + remoteMac } << QStringList { "Error: amptool did not confirm" }
+        << QStringList();
+    QTest::newRow("factory reset, timeout")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-T", remoteMac }
+        << Answers { { "plctool", "-T", timeout } } << QStringList { "plctool -e -i pc0 -T " + remoteMac }
+        << QStringList { "Error: plctool: Read timeout or network error" } << QStringList();
+    QTest::newRow("flash, confirmed") << "ampinit.exe"
+                                      << QStringList { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P",
+                                             "/f/a.pib", "-FF", "-R", remoteMac }
+                                      << Answers { { "amptool", "-FF",
+                                             "pc0 " + remoteMac + " Flash device\nMOD_OP 0x11\npc0 " + remoteMac
+                                                 + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" } }
+                                      << QStringList { "amptool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF -R " + remoteMac }
+                                      << QStringList { "Reset Device" } << QStringList { "Error", "MOD_OP", "AA" };
+    QTest::newRow("flash, refused")
+        << "plcinit.exe"
+        << QStringList { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P", "/f/a.pib", "-FF", "-R", localMac }
+        << Answers { { "plctool", "-FF",
+               "pc0 " + localMac + " Close Session\npc0 " + localMac + " Failure (0x01): Device refused request\npc0 "
+                   + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n" } }
+        << QStringList { "plctool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF -R " + localMac }
+        << QStringList { "Error: pc0 " + localMac + " Failure (0x01): Device refused request" }
+        << QStringList { "Reset Device" };
+    QTest::newRow("Broadcom discovery: none")
+        << "l2command.exe" << QStringList { "02:00:00:00:00:01", "discover_list", "-t", "1" } << Answers() << noCalls
+        << QStringList { "discover_list() Nodes not found." } << QStringList();
+    QTest::newRow("Broadcom key: no tool")
+        << "l2command.exe" << QStringList { "02:00:00:00:00:01", "set_npw", "pw", "simple", "set_key", "-m", remoteMac }
+        << Answers() << noCalls << QStringList { "set_npw() Error" } << QStringList();
+
+    const QStringList authorize = { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" };
+    const Answers keys = { { "hpavkey", "-D", dakBare }, { "hpavkey", "-M", newNmkBare } };
+    const QStringList keyCalls = { "hpavkey -D DPW-1", "hpavkey -M NPW-1", "plctool -e -i pc0 -I" };
+    QTest::newRow("remote key, left the old network")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-J", "pc0 " + localMac + " Setting ...\n" } }
+        << keyCalls
+            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare,
+                  "plctool -e -i pc0 -I " + remoteMac, "amptool -e -i pc0 -I " + remoteMac }
+        << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
+    QTest::newRow("remote key confirmed, but not taken")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-J", "pc0 " + localMac + " Setting ...\n" },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) } }
+        << keyCalls
+            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare,
+                  "plctool -e -i pc0 -I " + remoteMac }
+        << QStringList { "apcm_authorize() Error: " + remoteMac + " still answers with its old key" }
+        << QStringList { "Done" };
+    QTest::newRow("remote key refused") << "l2command.exe" << authorize
+                                        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-J", "pc0 " + localMac + " Failure (0x01): Device refused request\n" } }
+                                        << keyCalls
+            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare }
+                                        << QStringList { "apcm_authorize() Error: pc0 " + localMac
+                                               + " Failure (0x01): Device refused request" }
+                                        << QStringList { "Done" };
+    QStringList localAuthorize = authorize;
+    localAuthorize[3] = localMac.toLower();
+    QTest::newRow("local key, read back")
+        << "l2command.exe" << localAuthorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
+                  { "plctool", "-I", identity(localMac, newNmk) } }
+        << keyCalls + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
+    QTest::newRow("no local adapter")
+        << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
+        << keyCalls + QStringList { "amptool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Error: the adapter cabled to pc0 does not answer: plctool: Read timeout" }
+        << QStringList();
+    QTest::newRow("unknown interface") << "l2command.exe"
+                                       << QStringList { "02:00:00:00:00:09", "apcm_authorize", "simple", remoteMac, "D",
+                                              "2", "N" }
+                                       << Answers() << noCalls
+                                       << QStringList { "apcm_authorize() Error: no network interface" }
+                                       << QStringList();
+}
+
+void TestToolkitMapping::contractCalls()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(Answers, answers);
+    QFETCH(QStringList, toolkitCalls);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+
+    ScriptedToolRunner toolkit;
+    for (const QStringList &answer : answers)
+        toolkit.answerOnce(answer.at(0), answer.at(1), finishedResult(answer.at(2)));
+    const QList<PlatformInterface> interfaces
+        = { { "00:00:00:00:00:00", "lo" }, { "02:00:00:00:00:01", "pc0" }, { "", "tun0" } };
+    ToolkitRunner runner(
+        &toolkit, [&interfaces] { return interfaces; }, [](const QString &name) { return name; });
+
+    const QString output = runner.run(toolCall(program, arguments, 30000)).output;
+
+    QStringList made;
+    for (const ToolCall &call : toolkit.calls())
+        made << (QStringList { call.program } + call.arguments).join(' ');
+    QCOMPARE(made, toolkitCalls);
+    for (const QString &text : printed)
+        QVERIFY2(output.contains(text), qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(text, output)));
+    for (const QString &text : notPrinted)
+        QVERIFY2(!output.contains(text), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(text, output)));
+}
+
+void TestToolkitMapping::privilegeIsReportedOnce()
+{
+    ScriptedToolRunner toolkit;
+    toolkit.answer("plctool", "", "plctool: connect: Operation not permitted\n");
+    ToolkitRunner runner(
+        &toolkit,
+        [] {
+            return QList<PlatformInterface> { { "02:00:00:00:00:01", "pc0" } };
+        },
+        [](const QString &name) { return name; });
+    QStringList notices;
+    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+
+    const QString reset = runner.run(toolCall("plcinit.exe", { "-e", "-i", "pc0", "-T", remoteMac }, 30000)).output;
+    runner.run(toolCall("plcinit.exe", { "-e", "-i", "pc0", "-I", "local" }, 30000));
+
+    QVERIFY(reset.contains("Error: plctool: connect: Operation not permitted"));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().contains("cap_net_raw"));
+    QVERIFY(runner.lacksPrivilege());
+}
+
+void TestToolkitMapping::failures_data()
+{
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("confirmed") << finishedResult("pc0 A Restore Factory Defaults\npc0 A Restoring ...\n") << QString();
+    QTest::newRow("request only") << finishedResult("pc0 A Restore Factory Defaults\n")
+                                  << "plctool did not confirm the request.";
+    QTest::newRow("refused") << finishedResult("pc0 A Failure (0x01): Device refused request\npc0 A Restoring ...\n")
+                             << "pc0 A Failure (0x01): Device refused request";
+    QTest::newRow("no answer") << finishedResult(timeout) << "plctool: Read timeout or network error";
+    QTest::newRow("no privilege") << finishedResult("plctool: pc0: Operation not permitted\n")
+                                  << "plctool: pc0: Operation not permitted";
+    QTest::newRow("never started") << ToolResult() << "plctool could not be started.";
+}
+
+void TestToolkitMapping::failures()
+{
+    QFETCH(ToolResult, result);
+    QFETCH(QString, failure);
+    QCOMPARE(toolkitFailure(toolCall("plctool", {}, 1000), result, factoryResetConfirmation), failure);
+}
+
+void TestToolkitMapping::rates_data()
+{
+    QTest::addColumn<QString>("toolkit");
+    QTest::addColumn<QString>("contract");
+
+    QTest::newRow("padded") << "eth0 A B TX 096 mbps Primary\n"
+                            << "eth0 A B TX 96 mbps Primary\n";
+    QTest::newRow("three digits") << "eth0 A B RX 187 mbps Primary\n"
+                                  << "eth0 A B RX 187 mbps Primary\n";
+    QTest::newRow("zero") << "eth0 A B TX 000 mbps Primary\n"
+                          << "eth0 A B TX 0 mbps Primary\n";
+    QTest::newRow("complaint kept") << "plcrate: Read timeout or network error\n"
+                                    << "plcrate: Read timeout or network error\n";
+    QTest::newRow("nothing") << ""
+                             << "";
+}
+
+void TestToolkitMapping::rates()
+{
+    QFETCH(QString, toolkit);
+    QFETCH(QString, contract);
+    QCOMPARE(unpaddedRateLines(toolkit), contract);
+}
+
+void TestToolkitMapping::readings()
+{
+    QCOMPARE(colonKey(newNmkBare + "\n"), newNmk);
+    QCOMPARE(colonKey("hpavkey: bad"), QString());
+    QCOMPARE(remoteStations(" P/L NET TEI ------ MAC\n LOC CCO 001 A B\n REM STA 002 0A:50:4C:00:20:03 C 187\n"),
+        QStringList { remoteMac });
+    // The secrets of the key calls stay out of the log.
+    QCOMPARE(toolkitRemoteKeyCall("plctool", "pc0", remoteMac, "NMK", "DAK").hiddenArguments, (QList<int> { 6, 8 }));
+    QCOMPARE(toolkitLocalKeyCall("plctool", "pc0", "NMK").hiddenArguments, QList<int> { 5 });
+    QCOMPARE(toolkitModpibCall({ "-D", "DAK", "f.pib" }, 3000).hiddenArguments, QList<int> { 1 });
+    QVERIFY(printsSecret(toolkitKeyDerivationCall("-M", "pw", 3000)));
+    QVERIFY(printsSecret(toolkitDevicePasswordCall("0A504C002003")));
+}
+
+void TestToolkitMapping::choice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<ToolSource>("source");
+    QTest::addColumn<bool>("problem");
+
+    QTest::newRow("default") << QStringList { "prog" } << "" << ToolSource::Bundled << false;
+    QTest::newRow("setting") << QStringList { "prog" } << "toolkit" << ToolSource::Toolkit << false;
+    QTest::newRow("option wins") << QStringList { "prog", "--tools=bundled" } << "toolkit" << ToolSource::Bundled
+                                 << false;
+    QTest::newRow("option") << QStringList { "prog", "--tools=toolkit" } << "" << ToolSource::Toolkit << false;
+    QTest::newRow("unknown") << QStringList { "prog", "--tools=wine" } << "" << ToolSource::Bundled << true;
+}
+
+void TestToolkitMapping::choice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setting);
+    QFETCH(ToolSource, source);
+    QFETCH(bool, problem);
+    QString said;
+    QCOMPARE(chooseToolSource(arguments, setting, &said), source);
+    QCOMPARE(!said.isEmpty(), problem);
+}
+
+void TestToolkitMapping::diagnosticReportNamesTheToolkit()
+{
+    QVERIFY(!diagnosticReport(diagnosticFacts({}, {}, Device())).contains("Tools:"));
+    setToolSourceInUse(ToolSource::Toolkit);
+    const QString report = diagnosticReport(diagnosticFacts({}, {}, Device()));
+    setToolSourceInUse(ToolSource::Bundled);
+    QVERIFY2(report.endsWith("Tools: Debian toolkit (plc-utils)\n"), qPrintable(report));
+}
+
+QTEST_GUILESS_MAIN(TestToolkitMapping)
+
+#include "TestToolkitMapping.moc"

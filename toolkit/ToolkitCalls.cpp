@@ -1,0 +1,200 @@
+#include "toolkit/ToolkitCalls.h"
+
+#include "tools/CallFault.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+
+// The toolkit's own read time-out is 50 ms per answer; these bound a whole call.
+constexpr int toolkitCallTimeoutMs = 30000;
+constexpr int keyTimeoutMs = 3000;
+
+const QStringList failureMarks = { QStringLiteral("Read timeout or network error"), QStringLiteral("Failure ("),
+    QStringLiteral("Operation not permitted"), QStringLiteral("No such device"), QStringLiteral("can't"),
+    QStringLiteral("Permission denied") };
+
+ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
+    int timeoutMs = toolkitCallTimeoutMs, const QList<int> &hidden = {})
+{
+    ToolCall call = toolCall(manager,
+        QStringList { QStringLiteral("-e"), QStringLiteral("-i"), interfaceName } + arguments, timeoutMs, hidden);
+    // A refused raw socket is reported before "-e" takes effect, on standard error.
+    call.readsErrorOutput = true;
+    return call;
+}
+
+bool isFailureLine(const QString &line)
+{
+    for (const QString &mark : failureMarks) {
+        if (line.contains(mark))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QString keySetConfirmation = QStringLiteral("Setting ...");
+const QString factoryResetConfirmation = QStringLiteral("Restoring ...");
+const QString resetConfirmation = QStringLiteral("Resetting ...");
+const QString broadcomNodesNotFound = QStringLiteral("discover_list() Nodes not found.\n");
+
+QString toolkitManager(const QString &contractProgram)
+{
+    return contractProgram.startsWith(QLatin1String("amp")) ? QStringLiteral("amptool") : QStringLiteral("plctool");
+}
+
+ToolCall toolkitIdentityCall(const QString &manager, const QString &interfaceName, const QString &address)
+{
+    QStringList arguments { QStringLiteral("-I") };
+    if (!address.isEmpty())
+        arguments << address;
+    return managerCall(manager, interfaceName, arguments);
+}
+
+ToolCall toolkitIdentityOfAllCall(const QString &manager, const QString &interfaceName)
+{
+    return managerCall(manager, interfaceName, { QStringLiteral("-I"), QStringLiteral("all") });
+}
+
+ToolCall toolkitTopologyCall(const QString &interfaceName)
+{
+    return managerCall(QStringLiteral("plcstat"), interfaceName, { QStringLiteral("-t") });
+}
+
+ToolCall toolkitRatesCall(const QString &interfaceName)
+{
+    return managerCall(QStringLiteral("plcrate"), interfaceName, {});
+}
+
+ToolCall toolkitDevicePasswordCall(const QString &deviceHex)
+{
+    // Without "-m" Debian's mac2pw draws a random password instead of the adapter's.
+    return toolCall(QStringLiteral("mac2pw"), { QStringLiteral("-m"), QStringLiteral("-q"), deviceHex }, keyTimeoutMs);
+}
+
+ToolCall toolkitKeyDerivationCall(const QString &option, const QString &password, int timeoutMs)
+{
+    return toolCall(QStringLiteral("hpavkey"), { option, password }, timeoutMs, { 1 });
+}
+
+ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceName, const QString &address,
+    const QString &nmk, const QString &dak)
+{
+    return managerCall(manager, interfaceName,
+        { QStringLiteral("-J"), address, QStringLiteral("-K"), nmk, QStringLiteral("-D"), dak }, toolkitCallTimeoutMs,
+        { 6, 8 });
+}
+
+ToolCall toolkitLocalKeyCall(const QString &manager, const QString &interfaceName, const QString &nmk)
+{
+    return managerCall(
+        manager, interfaceName, { QStringLiteral("-M"), QStringLiteral("-K"), nmk }, toolkitCallTimeoutMs, { 5 });
+}
+
+ToolCall toolkitFactoryResetCall(
+    const QString &manager, const QString &interfaceName, const QString &address, int timeoutMs)
+{
+    return managerCall(manager, interfaceName, { QStringLiteral("-T"), address }, timeoutMs);
+}
+
+ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, const QString &nvmPath,
+    const QString &pibPath, const QString &address, int timeoutMs)
+{
+    return managerCall(manager, interfaceName,
+        { QStringLiteral("-N"), nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), QStringLiteral("-R"),
+            address },
+        timeoutMs);
+}
+
+ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs)
+{
+    QList<int> hidden;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("-D") || arguments.at(i) == QLatin1String("-N"))
+            hidden << i + 1;
+    }
+    return toolCall(QStringLiteral("modpib"), arguments, timeoutMs, hidden);
+}
+
+QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation)
+{
+    QStringList failures;
+    for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+        if (isFailureLine(line))
+            failures << line.simplified();
+    }
+    if (!failures.isEmpty())
+        return failures.join(QLatin1String("; "));
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::None)
+        return callFaultLine(call, fault);
+    if (!result.output.contains(confirmation))
+        return QCoreApplication::translate("Toolkit", "%1 did not confirm the request.").arg(call.program);
+    return QString();
+}
+
+bool lacksRawSocketPrivilege(const QString &output)
+{
+    return output.contains(QLatin1String("Operation not permitted"));
+}
+
+QStringList remoteStations(const QString &topologyOutput)
+{
+    QStringList stations;
+    for (const QString &line : topologyOutput.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() >= 4 && fields.at(0) == QLatin1String("REM"))
+            stations << fields.at(3);
+    }
+    return stations;
+}
+
+QString unpaddedRateLines(const QString &ratesOutput)
+{
+    static const QRegularExpression zeroPadding(QStringLiteral("^0+(?=\\d)"));
+    QStringList lines;
+    for (const QString &line : ratesOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList fields = line.trimmed().split(QLatin1Char(' '));
+        if (fields.size() >= 5)
+            fields[4].remove(zeroPadding);
+        lines << fields.join(QLatin1Char(' '));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString colonKey(const QString &bareKey)
+{
+    static const QRegularExpression hexKey(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    const QString key = bareKey.trimmed();
+    if (!hexKey.match(key).hasMatch())
+        return QString();
+    QStringList pairs;
+    for (int i = 0; i < key.size(); i += 2)
+        pairs << key.mid(i, 2).toUpper();
+    return pairs.join(QLatin1Char(':'));
+}
+
+QString interfaceListText(const QList<PlatformInterface> &interfaces)
+{
+    QString text;
+    for (const PlatformInterface &platformInterface : interfaces) {
+        const QString address = platformInterface.hardwareAddress.trimmed();
+        const QString name = platformInterface.name.trimmed();
+        if (address.size() == 17 && !name.isEmpty() && !name.contains(QLatin1Char(' ')))
+            text += name + QLatin1Char(' ') + address + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString interfaceNameOf(const QList<PlatformInterface> &interfaces, const QString &address)
+{
+    for (const PlatformInterface &platformInterface : interfaces) {
+        if (!address.isEmpty()
+            && platformInterface.hardwareAddress.trimmed().compare(address, Qt::CaseInsensitive) == 0)
+            return platformInterface.name.trimmed();
+    }
+    return QString();
+}

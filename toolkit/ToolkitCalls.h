@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tools/ToolCall.h"
+#include "discovery/HostInterfaces.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Debian's open toolkit for Qualcomm Atheros adapters (plc-utils) speaks the same protocol as the chip
+// makers' Windows programs, with other command lines and other words. These are the toolkit calls the
+// program's tool calls become, and the readings of what the toolkit prints. The toolkit names an
+// interface by its name ("eth0"), not by a capture number.
+
+// The toolkit program for a chip family's tools: "plctool" for the plc tools, "amptool" for the amp tools.
+QString toolkitManager(const QString &contractProgram);
+
+// Calls, by what they do. The toolkit managers' complaints join their output ("-e", and standard error
+// read along).
+ToolCall toolkitIdentityCall(const QString &manager, const QString &interfaceName, const QString &address = {});
+ToolCall toolkitIdentityOfAllCall(const QString &manager, const QString &interfaceName);
+ToolCall toolkitTopologyCall(const QString &interfaceName);
+ToolCall toolkitRatesCall(const QString &interfaceName);
+ToolCall toolkitDevicePasswordCall(const QString &deviceHex);
+// "-D" turns a device password into a device access key, "-M" a network password into a membership key.
+ToolCall toolkitKeyDerivationCall(const QString &option, const QString &password, int timeoutMs);
+ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceName, const QString &address,
+    const QString &nmk, const QString &dak);
+ToolCall toolkitLocalKeyCall(const QString &manager, const QString &interfaceName, const QString &nmk);
+ToolCall toolkitFactoryResetCall(
+    const QString &manager, const QString &interfaceName, const QString &address, int timeoutMs);
+ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, const QString &nvmPath,
+    const QString &pibPath, const QString &address, int timeoutMs);
+ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs);
+
+// The words by which the toolkit confirms an adapter's answer.
+extern const QString keySetConfirmation; // "Setting ..."
+extern const QString factoryResetConfirmation; // "Restoring ..."
+extern const QString resetConfirmation; // "Resetting ..."
+
+// Why a toolkit call did not do its work, or empty when the adapter confirmed it: the toolkit's own
+// failure lines ("Read timeout or network error", "Failure (0x01): Device refused request", "Operation
+// not permitted"), the call's fault, or, when nothing confirmed it, that the adapter did not confirm.
+// The toolkit prints its request before any answer and never says "Error", so only `confirmation`
+// counts as success.
+QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
+
+// Whether the toolkit was refused the raw socket it needs.
+bool lacksRawSocketPrivilege(const QString &output);
+
+// The addresses of the remote stations in "plcstat -t" ("REM STA 002 0A:50:4C:00:20:03 ...").
+QStringList remoteStations(const QString &topologyOutput);
+
+// "plcrate" lines ("eth0 LOCAL REMOTE TX 096 mbps Primary") with their rates unpadded ("96"), as the
+// capture-interface tools print them.
+QString unpaddedRateLines(const QString &ratesOutput);
+
+// A key as the toolkit prints it (32 hex digits) in the colon form of the parameter dumps; empty for
+// anything else.
+QString colonKey(const QString &bareKey);
+
+// The capture-device list of this path: one line per interface with a hardware address, its name in
+// the number's place ("eth0 02:00:00:00:00:01").
+QString interfaceListText(const QList<PlatformInterface> &interfaces);
+// The name of the interface with `address` (any letter case), or empty.
+QString interfaceNameOf(const QList<PlatformInterface> &interfaces, const QString &address);
+
+// What the Broadcom tool's discovery prints when it finds nothing: there is no Broadcom tool here.
+extern const QString broadcomNodesNotFound;
