@@ -35,8 +35,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void qcaYesKeepsTheNetwork_data();
     void qcaYesKeepsTheNetwork();
-    void qcaYesAfterAutoLockKeepsTheNewKey();
     void qcaNoResetsAfterTheWait();
     void qcaWrongDakIsRefused();
     void broadcom_data();
@@ -144,14 +144,28 @@ void TestFirmwareEndToEnd::verifyNoSecretsLogged()
         QVERIFY2(!log.contains(call.section(' ', 1)), "the device password reached the log");
 }
 
+void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork_data()
+{
+    QTest::addColumn<bool>("autoLockFirst");
+    QTest::newRow("the key the scan read") << false;
+    // The scan read the member's key before Auto Lock changed it: the PIB must carry the key it holds now.
+    QTest::newRow("after Auto Lock, no rescan") << true;
+}
+
 void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
 {
     SKIP_WITHOUT_NETWORK_NAMESPACE();
+    QFETCH(bool, autoLockFirst);
     writeSimulatedNetwork(qcaNetwork());
     const auto window = scannedWindow();
     QVERIFY(window);
     QCOMPARE(remoteTiles(*window).size(), 1);
     ScriptedPrompter prompts;
+    if (autoLockFirst) {
+        prompts.queueYes();
+        window->findChild<QToolButton *>("buttonAutoLock")->click();
+        QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
+    }
     prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
     prompts.queueYes(true);
     ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
@@ -159,54 +173,24 @@ void TestFirmwareEndToEnd::qcaYesKeepsTheNetwork()
     QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
     dialog->close();
 
-    window->findChild<QToolButton *>("buttonRefresh")->click();
-    const QList<SubWidget *> tiles = remoteTiles(*window);
-    QCOMPARE(tiles.size(), 1); // still in the network: its key went into the PIB
-    QCOMPARE(firmwareVersion(tiles.first()->device()), QStringLiteral("1.05"));
-    QCOMPARE(firmwareDate(tiles.first()->device()), QStringLiteral("Jan 15 2019"));
-    QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
-    verifyNoSecretsLogged();
-}
-
-// The scan read the member's key before Auto Lock changed it; the PIB must carry the key it holds now.
-void TestFirmwareEndToEnd::qcaYesAfterAutoLockKeepsTheNewKey()
-{
-    SKIP_WITHOUT_NETWORK_NAMESPACE();
-    writeSimulatedNetwork(qcaNetwork());
-    const auto window = scannedWindow();
-    QVERIFY(window);
-    QCOMPARE(remoteTiles(*window).size(), 1);
-    ScriptedPrompter prompts;
-    prompts.queueYes(); // Auto Lock
-    window->findChild<QToolButton *>("buttonAutoLock")->click();
-    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform), QStringList { "==== DONE ====" });
-
-    prompts.queueFile(release("PX-P500_FW105_20190115.zip"));
-    prompts.queueYes(true);
-    ConfigureDialog *dialog = openSettings(remoteTiles(*window).first());
-    dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
-    QCOMPARE(prompts.prompts().last().text, QStringLiteral("==== SUCCESS ===="));
-    dialog->close();
-
-    // The flashed PIB held the key the new password gives, so the member keeps that password: a PIB
-    // with the old key would have replaced it by that key.
+    // The member keeps the local adapter's password: a PIB with another key would have replaced it.
     QJsonObject localState;
     QJsonObject memberState;
     for (const QJsonValue &value : simulatedAdapters()) {
         const bool isLocal = value.toObject().value("mac").toString().toUpper() == "0A:50:4C:00:C0:01";
         (isLocal ? localState : memberState) = value.toObject();
     }
-    QVERIFY(localState.value("npw").toString() != homePassword);
+    QCOMPARE(localState.value("npw").toString() != homePassword, autoLockFirst);
     QCOMPARE(memberState.value("npw").toString(), localState.value("npw").toString());
     QVERIFY(!memberState.contains("nmk"));
 
-    // Still a member: the scan through the local adapter finds it, holding the local adapter's key.
     window->findChild<QToolButton *>("buttonRefresh")->click();
-    QCOMPARE(remoteTiles(*window).size(), 1);
-    const Device member = remoteTiles(*window).first()->device();
-    QCOMPARE(firmwareVersion(member), QStringLiteral("1.05"));
-    QCOMPARE(member.nmk, window->findChild<RootWidget *>("rootWidget")->device().nmk);
-    QVERIFY(member.nmk != factoryNmk);
+    const QList<SubWidget *> tiles = remoteTiles(*window);
+    QCOMPARE(tiles.size(), 1); // still in the network: its key went into the PIB
+    QCOMPARE(firmwareVersion(tiles.first()->device()), QStringLiteral("1.05"));
+    QCOMPARE(firmwareDate(tiles.first()->device()), QStringLiteral("Jan 15 2019"));
+    QCOMPARE(tiles.first()->device().nmk, window->findChild<RootWidget *>("rootWidget")->device().nmk);
+    QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
     verifyNoSecretsLogged();
 }
 

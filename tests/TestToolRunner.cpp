@@ -1,5 +1,6 @@
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
 #include "tools/ToolWait.h"
 
 #include "helpers/LogCapture.h"
@@ -58,6 +59,7 @@ private slots:
     void hungBatchEndsWithinItsLongestTimeOut();
     void hungCallIsStoppedAtItsOwnDeadline();
     void talkativeCallBehindAHungOneIsReadMeanwhile();
+    void callCollectedLateEndedInTime();
     void outputBeyondTheLimitIsDropped();
     void groupSignalLetsTheStepFinish();
     void missingProgramGivesEmptyOutput();
@@ -296,6 +298,21 @@ void TestToolRunner::talkativeCallBehindAHungOneIsReadMeanwhile()
     QCOMPARE(int(results.at(0).status), int(ToolStatus::TimedOut));
     QCOMPARE(int(results.at(1).status), int(ToolStatus::Finished));
     QCOMPARE(results.at(1).output.size(), 1024 * 1024);
+}
+
+// Collected after its deadline, behind a slower call, a call that ended in time ended by itself: an
+// authorize call that printed nothing would otherwise count as one that never answered.
+void TestToolRunner::callCollectedLateEndedInTime()
+{
+    ProcessToolRunner runner;
+    const std::unique_ptr<StartedTool> slow = runner.start(child({ "hang" }, 800));
+    const std::unique_ptr<StartedTool> quick = runner.start(child({ "print", "" }, 300));
+    QCOMPARE(int(slow->finish().status), int(ToolStatus::TimedOut));
+    QCOMPARE(int(quick->finish().status), int(ToolStatus::Finished));
+
+    const QList<ToolResult> results = runToolsTogether({ child({ "hang" }, 800), child({ "print", "" }, 300) });
+    QCOMPARE(int(results.at(0).status), int(ToolStatus::TimedOut));
+    QCOMPARE(int(results.at(1).status), int(ToolStatus::Finished));
 }
 
 // The child is read to its end, so it ends by itself; the caller gets the first 4 MiB.

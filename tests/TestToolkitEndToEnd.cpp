@@ -241,7 +241,7 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
         devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == remotePlc.toLower(); });
     QVERIFY(kitchen != devices.cend());
 
-    const KeyChangeOutcome changed
+    const Outcome changed
         = changeNetworkKey(toolRunner(), *kitchen, pickLinkedInterface(interfaces).address, "NewSecret-123");
     QVERIFY2(changed.succeeded, qPrintable(changed.text));
     QCOMPARE(
@@ -251,7 +251,7 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
     const auto other = std::find_if(
         devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == mislabelled.toLower(); });
     QVERIFY(other != devices.cend());
-    const KeyChangeOutcome refused
+    const Outcome refused
         = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, "NewSecret-123");
     QVERIFY(!refused.succeeded);
     QVERIFY2(refused.text.startsWith("==== ERROR ====\n") && refused.text.contains("Device refused request"),
@@ -290,9 +290,9 @@ void TestToolkitEndToEnd::factoryReset()
     const Device kitchen = devices.at(1);
     QCOMPARE(kitchen.address, remotePlc.toLower());
 
-    const ResetOutcome outcome = ::factoryReset(toolRunner(), kitchen, pickLinkedInterface(interfaces));
+    const Outcome outcome = ::factoryReset(toolRunner(), kitchen, pickLinkedInterface(interfaces));
     QCOMPARE(outcome.succeeded, succeeded);
-    QVERIFY2(outcome.report.contains(reported), qPrintable(outcome.report));
+    QVERIFY2(outcome.text.contains(reported), qPrintable(outcome.text));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), userHfid);
 }
 
@@ -341,9 +341,9 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     job.keepConfiguration = keepConfiguration;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
-    const FirmwareOutcome outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
+    const FirmwareWrite outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
 
-    QVERIFY2(outcome.kind == FirmwareOutcome::Written, qPrintable(outcome.report));
+    QVERIFY2(outcome.kind == FirmwareWrite::Written, qPrintable(outcome.report));
     const QJsonObject flashed = adapterState(localPlc);
     QCOMPARE(flashed.value("firmware").toString(), QStringLiteral("1.11b01"));
     if (keepConfiguration) {
@@ -352,8 +352,8 @@ void TestToolkitEndToEnd::firmwareUpgrade()
         return;
     }
     // After No the settings dialog resets the adapter to factory settings.
-    const ResetOutcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
-    QVERIFY2(reset.succeeded, qPrintable(reset.report));
+    const Outcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
+    QVERIFY2(reset.succeeded, qPrintable(reset.text));
     QCOMPARE(adapterState(localPlc).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
 }
 
@@ -372,10 +372,10 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     QVERIFY(discover(interfaces).isEmpty());
     Device kitchen(remotePlc.toLower(), "PLC", QString(), QString(), "qca plc", "Kitchen", QString(), QString());
     HostInterface linked(pcAddress, pcInterface, pcInterface, true);
-    const ResetOutcome reset = ::factoryReset(toolRunner(), kitchen, linked);
+    const Outcome reset = ::factoryReset(toolRunner(), kitchen, linked);
 
     QVERIFY(!reset.succeeded);
-    QVERIFY2(reset.report.contains("Operation not permitted"), qPrintable(reset.report));
+    QVERIFY2(reset.text.contains("Operation not permitted"), qPrintable(reset.text));
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));

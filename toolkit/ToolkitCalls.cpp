@@ -11,9 +11,11 @@ namespace {
 constexpr int toolkitCallTimeoutMs = 30000;
 constexpr int keyTimeoutMs = 3000;
 
-const QStringList failureMarks = { QStringLiteral("Read timeout or network error"), QStringLiteral("Failure ("),
-    QStringLiteral("Operation not permitted"), QStringLiteral("No such device"), QStringLiteral("can't"),
-    QStringLiteral("Permission denied") };
+// A refusal names its code's meaning ("DAK Mismatch (0x53): Device refused request"), not always "Failure".
+const QStringList failureMarks = { QStringLiteral("Read timeout or network error"),
+    QStringLiteral("Send timeout or network error"), QStringLiteral("Failure ("),
+    QStringLiteral("Device refused request"), QStringLiteral("Operation not permitted"),
+    QStringLiteral("No such device"), QStringLiteral("can't"), QStringLiteral("Permission denied") };
 
 ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
     int timeoutMs = toolkitCallTimeoutMs, const QList<int> &hidden = {})

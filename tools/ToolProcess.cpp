@@ -243,7 +243,8 @@ void ToolProcess::keepUp()
     if (!isRunning())
         return;
     m_process->waitForReadyRead(0);
-    if (isRunning() && m_deadline.hasExpired() && !m_stopped)
+    // A child that ended unnoticed is only reaped here, not stopped.
+    if (isRunning() && m_deadline.hasExpired() && !m_stopped && !m_process->waitForFinished(0))
         kill();
 }
 
@@ -254,7 +255,9 @@ ToolResult ToolProcess::finish()
         return result;
     // A time-out and a normal end both answer with what was printed so far; the status tells them apart.
     waitUntil(m_deadline);
-    if (isRunning())
+    // Collected after its deadline (behind a slower call), a child may have ended in time without the
+    // runner noticing yet: it ended by itself, and is not reported as stopped.
+    if (isRunning() && !m_process->waitForFinished(0))
         stop();
     result.output = decodeToolOutput(m_output);
     result.droppedBytes = m_droppedBytes;
@@ -332,7 +335,8 @@ QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
             // Wake for the next deadline of a later call too, and look at the others now and then.
             QDeadlineTimer until = current->deadline();
             for (auto other = later; other != processes.end(); ++other) {
-                if (other->isRunning())
+                // A call past its deadline is stopped already: waking for it again would spin.
+                if (other->isRunning() && !other->deadline().hasExpired())
                     until
                         = std::min({ until, other->deadline(), QDeadlineTimer(batchLookIntervalMs, Qt::PreciseTimer) });
             }
