@@ -101,11 +101,15 @@ void TestToolkitMapping::contractCalls_data()
         << QStringList { "ZWLNWUTBEHGOIPLAEYHOKEHYH\n" } << QStringList();
     QTest::newRow("device access key, colon form")
         << "hpavkey.exe" << QStringList { "-D", "ZWLNWUTBEHGOIPLAEYHOKEHYH" }
-        << Answers { { "hpavkey", "-D", dakBare + "\n" } } << QStringList { "hpavkey -D ZWLNWUTBEHGOIPLAEYHOKEHYH" }
+        << Answers { { "hpavkey", "-D", dakBare + "\n" } } << QStringList { "hpavkey -D -- ZWLNWUTBEHGOIPLAEYHOKEHYH" }
         << QStringList { "F7:78:F8:C0:90:44:1B:BC:92:12:FB:8F:A9:83:78:46\n" } << QStringList();
     QTest::newRow("key not derived: nothing")
         << "hpavkey.exe" << QStringList { "-D", "x" } << Answers { { "hpavkey", "-D", "hpavkey: can't open\n" } }
-        << QStringList { "hpavkey -D x" } << QStringList() << QStringList { "can't" };
+        << QStringList { "hpavkey -D -- x" } << QStringList() << QStringList { "can't" };
+    QTest::newRow("a password that begins with -")
+        << "hpavkey.exe" << QStringList { "-D", "-M-not-an-option" } << Answers { { "hpavkey", "-D", dakBare + "\n" } }
+        << QStringList { "hpavkey -D -- -M-not-an-option" }
+        << QStringList { "F7:78:F8:C0:90:44:1B:BC:92:12:FB:8F:A9:83:78:46\n" } << QStringList();
     QTest::newRow("parameter file") << "modpib.exe" << QStringList { "-N", newNmk, "/tmp/a.pib" } << Answers()
                                     << QStringList { "modpib -N " + newNmk + " /tmp/a.pib" } << QStringList()
                                     << QStringList();
@@ -150,7 +154,7 @@ void TestToolkitMapping::contractCalls_data()
 
     const QStringList authorize = { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" };
     const Answers keys = { { "hpavkey", "-D", dakBare }, { "hpavkey", "-M", newNmkBare } };
-    const QStringList keyCalls = { "hpavkey -D DPW-1", "hpavkey -M NPW-1", "plctool -e -i pc0 -I" };
+    const QStringList keyCalls = { "hpavkey -D -- DPW-1", "hpavkey -M -- NPW-1", "plctool -e -i pc0 -I" };
     QTest::newRow("remote key, left the old network")
         << "l2command.exe" << authorize
         << keys

@@ -79,7 +79,8 @@ ToolCall toolkitDevicePasswordCall(const QString &deviceHex)
 
 ToolCall toolkitKeyDerivationCall(const QString &option, const QString &password, int timeoutMs)
 {
-    return toolCall(QStringLiteral("hpavkey"), { option, password }, timeoutMs, { 1 });
+    // "--": a typed password that begins with "-" is a password, not options.
+    return toolCall(QStringLiteral("hpavkey"), { option, QStringLiteral("--"), password }, timeoutMs, { 2 });
 }
 
 ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceName, const QString &address,
