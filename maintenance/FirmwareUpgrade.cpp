@@ -39,12 +39,16 @@ FirmwareWrite stopped(const QString &report)
     return outcome;
 }
 
-// Whether an extractor opened its archive: it ran and ended with code 0, or at least left an index.
+// The extractor ran to its end and said it succeeded.
+bool extractorSucceeded(const ToolResult &unpacked)
+{
+    return unpacked.status == ToolStatus::Finished && unpacked.exitCode == 0;
+}
+
+// Whether an extractor opened its archive: it succeeded, or at least left an index.
 bool archiveOpened(const ToolResult &unpacked, const QStringList &nlist)
 {
-    const bool extracted = callFault(unpacked) == CallFault::None && unpacked.status == ToolStatus::Finished
-        && unpacked.exitCode == 0;
-    return extracted || !nlist.isEmpty();
+    return extractorSucceeded(unpacked) || !nlist.isEmpty();
 }
 
 QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
@@ -299,7 +303,7 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
         const QStringList lines = nlistLines(root);
         if (!archiveOpened(unpacked, lines))
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
-        const bool extracted = unpacked.status == ToolStatus::Finished && unpacked.exitCode == 0;
+        const bool extracted = extractorSucceeded(unpacked);
         if (extracted && !lines.isEmpty())
             qDebug().noquote() << QStringLiteral("Firmware list: ") + lines.first().trimmed();
         const QString name = readBroadcomImageName(lines, currentRegion, extracted, insideOf(root));
