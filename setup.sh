@@ -30,7 +30,12 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+if [[ $action == run ]]; then
+    # Only the program (with the simulator it embeds): the tests and benchmarks wait for `test`.
+    cmake --build build -j"$(nproc)" --target orvane-plc-utility
+else
+    cmake --build build -j"$(nproc)"
+fi
 
 case "$action" in
 run)
