@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 action=${1:-build}
 
 packages=(g++ cmake make qtbase5-dev qtbase5-dev-tools libqt5network5 fonts-dejavu-core
+          qttools5-dev qttools5-dev-tools qttranslations5-l10n
           xvfb xauth unzip zip iproute2 util-linux
           dpkg-dev file desktop-file-utils appstream
           plc-utils plc-utils-extra plc-utils-doc)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Texts.h"
+
 #include <QString>
 
 // What an operation on adapters did, and the text that tells the user. Every operation ends with one,
@@ -21,12 +23,12 @@ struct Outcome
 // The texts every operation on adapters ends with: the success box, or a report under the error heading.
 inline QString successText()
 {
-    return QStringLiteral("==== SUCCESS ====");
+    return Texts::tr("==== SUCCESS ====");
 }
 
 inline QString errorReport(const QString &body)
 {
-    return QStringLiteral("==== ERROR ====\n") + body;
+    return Texts::tr("==== ERROR ====") + QLatin1Char('\n') + body;
 }
 
 inline Outcome boxOutcome(bool succeeded, const QString &text)

@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The Qt libraries come from dpkg-shlibdeps; the archive extractor is a program, which it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "unzip")
-# With Debian's toolkit the program manages real Qualcomm Atheros adapters ("--tools=toolkit").
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "plc-utils, plc-utils-extra")
+# With Debian's toolkit the program manages real Qualcomm Atheros adapters ("--tools=toolkit"); with
+# Qt's translations the standard buttons (Yes, No, OK, Cancel) speak the user's language too.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "plc-utils, plc-utils-extra, qttranslations5-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -7,10 +7,10 @@
 QString linkRateGrade(int rate)
 {
     if (rate > 60)
-        return QStringLiteral("Best");
+        return Texts::tr("Best");
     if (rate > 30)
-        return QStringLiteral("Better");
-    return QStringLiteral("Good");
+        return Texts::tr("Better");
+    return Texts::tr("Good");
 }
 
 QString linkRateToolTip(const QString &rate)

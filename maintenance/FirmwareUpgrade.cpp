@@ -156,7 +156,7 @@ bool brcmImageWritten(const ToolResult &result)
 
 FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
-    const QString noImage = QStringLiteral("Cannot find proper file image in nlist.");
+    const QString noImage = Texts::tr("Cannot find proper file image in nlist.");
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
     if (!folder)
         return stopped(errorReport(noImage));
@@ -220,7 +220,7 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
         outcome.kind = FirmwareWrite::Written;
     } else {
         outcome.kind = FirmwareWrite::WriteFailed;
-        outcome.report = QStringLiteral("==== ERROR@@ ====\n") + callReport(flash, result);
+        outcome.report = Texts::tr("==== ERROR@@ ====") + QLatin1Char('\n') + callReport(flash, result);
     }
     return outcome;
 }

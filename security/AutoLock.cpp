@@ -92,7 +92,7 @@ QString autoLockText(const AutoLockOutcome &outcome)
 {
     if (!outcome.anyDevice)
         return Texts::tr("No powerline adapter was found, so nothing was locked.");
-    QString text = QStringLiteral("==== DONE ====");
+    QString text = Texts::tr("==== DONE ====");
     for (const UnkeyedDevice &device : outcome.unkeyed)
         text += Texts::tr("\n%1 (%2) was not locked: %3")
                     .arg(deviceDisplayName(device.device), device.device.address, device.reason);

@@ -1,6 +1,6 @@
 #include "toolkit/ToolChoice.h"
 
-#include <QCoreApplication>
+#include <QString>
 
 #include <optional>
 
@@ -32,10 +32,8 @@ ToolSource chooseToolSource(const QStringList &arguments, const QString &setting
     if (const std::optional<ToolSource> source = sourceNamed(chosen))
         return *source;
     if (problem) {
-        *problem = QCoreApplication::translate("ToolChoice",
-            "Unknown tools \"%1\" (toolkit or bundled): the bundled "
-            "tools serve.")
-                       .arg(chosen);
+        // Said in the log only, which stays English.
+        *problem = QStringLiteral("Unknown tools \"%1\" (toolkit or bundled): the bundled tools serve.").arg(chosen);
     }
     return ToolSource::Bundled;
 }

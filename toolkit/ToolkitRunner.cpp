@@ -14,10 +14,17 @@
 
 namespace {
 
-QString tr(const char *text)
+// The toolkit's own words in what it serves: translated in one context of their own.
+class ToolkitTexts
 {
-    return QCoreApplication::translate("Toolkit", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Toolkit)
+};
+
+// The log says it in English, the notice box in the user's language.
+const char missingPrivilege[] = QT_TRANSLATE_NOOP("Toolkit",
+    "The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right "
+    "instead of running this program as root, for example: sudo setcap cap_net_raw+ep /usr/bin/plctool "
+    "/usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate");
 
 // Calls that are served at once: the started call only hands over its result.
 class ServedTool : public StartedTool
@@ -120,7 +127,7 @@ ToolResult ToolkitRunner::serve(const ToolCall &call)
         return runToolkit(toolkitModpibCall(call.arguments, call.timeoutMs), call);
     if (program == QLatin1String("l2command.exe"))
         return serveBroadcom(call);
-    return finishedResult(errorLine(tr("%1 has no counterpart in the toolkit.").arg(program)), 1);
+    return finishedResult(errorLine(ToolkitTexts::tr("%1 has no counterpart in the toolkit.").arg(program)), 1);
 }
 
 ToolResult ToolkitRunner::serveIdentity(const ToolCall &call, const QString &interfaceName)
@@ -195,13 +202,14 @@ ToolResult ToolkitRunner::serveBroadcom(const ToolCall &call)
         return serveKey(call);
     if (!m_broadcomExplained) {
         m_broadcomExplained = true;
-        qWarning().noquote() << tr("Broadcom adapters need the chip maker's tool, which does not run here; "
-                                   "only Qualcomm Atheros adapters are found.");
+        qWarning().noquote() << QStringLiteral("Broadcom adapters need the chip maker's tool, which does not run "
+                                               "here; only Qualcomm Atheros adapters are found.");
     }
     if (command == QLatin1String("discover_list"))
         return finishedResult(broadcomNodesNotFound);
     return finishedResult(
-        command + QStringLiteral("() ") + errorLine(tr("Broadcom adapters need the chip maker's tool.")), 1);
+        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")),
+        1);
 }
 
 // The Windows path sets every Qualcomm Atheros adapter's key with the Broadcom tool's authorize
@@ -212,7 +220,7 @@ ToolResult ToolkitRunner::serveKey(const ToolCall &call)
     const QString interfaceName = interfaceNameOf(m_interfaces(), call.arguments.value(0));
     const QString address = call.arguments.value(3);
     const QString failure = interfaceName.isEmpty()
-        ? tr("no network interface has the address \"%1\".").arg(call.arguments.value(0))
+        ? ToolkitTexts::tr("no network interface has the address \"%1\".").arg(call.arguments.value(0))
         : keyFailure(call, interfaceName, address);
     if (!failure.isEmpty())
         return finishedResult(QStringLiteral("apcm_authorize() ") + errorLine(failure));
@@ -226,11 +234,11 @@ QString ToolkitRunner::keyFailure(const ToolCall &call, const QString &interface
     const QString dak = runToolkit(dakCall, call).output.trimmed();
     const QString nmk = runToolkit(nmkCall, call).output.trimmed();
     if (colonKey(dak).isEmpty() || colonKey(nmk).isEmpty())
-        return tr("the keys could not be derived with hpavkey.");
+        return ToolkitTexts::tr("the keys could not be derived with hpavkey.");
 
     const Identity local = readIdentity(interfaceName, QString(), call);
     if (!local.block)
-        return tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
+        return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
     const bool isLocal = local.block->mac.compare(address, Qt::CaseInsensitive) == 0;
     const ToolCall keyCall = isLocal ? toolkitLocalKeyCall(local.manager, interfaceName, nmk)
                                      : toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
@@ -241,14 +249,15 @@ QString ToolkitRunner::keyFailure(const ToolCall &call, const QString &interface
     const Identity keyed = readIdentity(interfaceName, isLocal ? QString() : address, call);
     if (isLocal) {
         if (!keyed.block || keyed.block->nmk != colonKey(nmk))
-            return tr("%1 did not take the new key.").arg(address);
+            return ToolkitTexts::tr("%1 did not take the new key.").arg(address);
         readBackRemotes(interfaceName, nmk);
         return QString();
     }
     // A remote adapter that took the key has left the local adapter's network; one that still answers
     // there with another key did not take it (a wrong device password is confirmed all the same).
     if (keyed.block && keyed.block->nmk != colonKey(nmk))
-        return tr("%1 still answers with its old key: it did not take the new one (is its device password right?).")
+        return ToolkitTexts::tr(
+            "%1 still answers with its old key: it did not take the new one (is its device password right?).")
             .arg(address);
     m_keyedRemotes[interfaceName] << KeyedRemote { address, nmk };
     return QString();
@@ -263,7 +272,7 @@ void ToolkitRunner::readBackRemotes(const QString &interfaceName, const QString 
             continue;
         if (!readIdentity(interfaceName, remote.address, served).block)
             qWarning().noquote()
-                << tr("%1 does not answer through the new network: it is not keyed.").arg(remote.address);
+                << QStringLiteral("%1 does not answer through the new network: it is not keyed.").arg(remote.address);
     }
 }
 
@@ -295,12 +304,12 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
     if (path.isEmpty()) {
         if (!m_missingPrograms.contains(name)) {
             m_missingPrograms << name;
-            qWarning().noquote() << tr("%1 is not installed: the toolkit comes with the packages plc-utils and "
-                                       "plc-utils-extra.")
+            qWarning().noquote() << QStringLiteral("%1 is not installed: the toolkit comes with the packages "
+                                                   "plc-utils and plc-utils-extra.")
                                         .arg(name);
         }
         ToolResult missing;
-        missing.output = tr("%1: not installed").arg(name);
+        missing.output = ToolkitTexts::tr("%1: not installed").arg(name);
         return missing;
     }
     toolkitCall.program = path;
@@ -308,7 +317,7 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
     const ToolResult result = m_toolkit.run(toolkitCall);
     if (lacksRawSocketPrivilege(result.output) && !m_privilegeMissing) {
         m_privilegeMissing = true;
-        qWarning().noquote() << missingPrivilegeText();
+        qWarning().noquote() << QString::fromUtf8(missingPrivilege);
         if (m_privilegeNotice)
             m_privilegeNotice(missingPrivilegeText());
     }
@@ -317,8 +326,5 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
 
 QString missingPrivilegeText()
 {
-    return QCoreApplication::translate("Toolkit",
-        "The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that "
-        "one right instead of running this program as root, for example: sudo setcap cap_net_raw+ep "
-        "/usr/bin/plctool /usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate");
+    return ToolkitTexts::tr(missingPrivilege);
 }

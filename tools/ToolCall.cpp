@@ -1,5 +1,6 @@
 #include "tools/ToolCall.h"
 
+#include "base/Texts.h"
 #include "tools/SecretScrubber.h"
 #include "tools/ToolNames.h"
 
@@ -51,5 +52,5 @@ QString shownOutput(const ToolCall &call, const ToolResult &result, const QStrin
 
 QString notStartedLine(const ToolCall &call)
 {
-    return QStringLiteral("%1 could not be started.").arg(QFileInfo(call.program).fileName());
+    return Texts::tr("%1 could not be started.").arg(QFileInfo(call.program).fileName());
 }

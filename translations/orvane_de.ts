@@ -1,0 +1,372 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConfigureDialog</name>
+    <message>
+        <source>&amp;Factory Reset</source>
+        <translation>Auf &amp;Werkseinstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Change Encryption Key</source>
+        <translation>&amp;Netzwerkschlüssel ändern</translation>
+    </message>
+    <message>
+        <source>Firmware &amp;Upgrade</source>
+        <translation>&amp;Firmware aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Simple Connect</source>
+        <translation>&amp;Simple Connect</translation>
+    </message>
+    <message>
+        <source>&amp;Advance</source>
+        <translation>&amp;Erweitert</translation>
+    </message>
+    <message>
+        <source>&amp;Edit Device Name</source>
+        <translation>&amp;Gerätenamen ändern</translation>
+    </message>
+    <message>
+        <source>Do you want to reset all settings to the factory defaults?</source>
+        <translation>Möchten Sie alle Einstellungen auf die Werkseinstellungen zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Input User-defined Device Name:</source>
+        <translation>Eigenen Gerätenamen eingeben:</translation>
+    </message>
+    <message>
+        <source>Enter Password</source>
+        <translation>Netzwerkkennwort eingeben</translation>
+    </message>
+    <message>
+        <source>Simple Connect helps you add additional devices to your network easily.</source>
+        <translation>Mit Simple Connect fügen Sie Ihrem Netzwerk ganz einfach weitere Geräte hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDeviceInfo</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>QosDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Medium&lt;br&gt;(Drag below)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Mittel&lt;br&gt;(hierunter ziehen)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;High&lt;br&gt;(Drag below)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Hoch&lt;br&gt;(hierunter ziehen)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Highest&lt;br&gt;(Drag below)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Höchste&lt;br&gt;(hierunter ziehen)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>==== SUCCESS ====</source>
+        <translation>==== ERFOLGREICH ====</translation>
+    </message>
+    <message>
+        <source>==== ERROR ====</source>
+        <translation>==== FEHLER ====</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Ausgezeichnet</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>Sehr gut</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Gut</translation>
+    </message>
+    <message>
+        <source>Data rate speed between Local and Remote device: %1Mbps (%2).</source>
+        <translation>Datenrate zwischen lokalem und entferntem Gerät: %1 Mbit/s (%2).</translation>
+    </message>
+    <message>
+        <source>Device name: %1 
+</source>
+        <translation>Gerätename: %1 
+</translation>
+    </message>
+    <message>
+        <source>Model name: %1 
+Firmware version: %2 
+Firmware date: %3</source>
+        <translation>Modell: %1 
+Firmware-Version: %2 
+Firmware-Datum: %3</translation>
+    </message>
+    <message>
+        <source>Use the wrong region!</source>
+        <translation>Falsche Region: Diese Firmware ist für eine andere Region bestimmt!</translation>
+    </message>
+    <message>
+        <source>The firmware was written, but the adapter&apos;s identification was not restored:
+%1</source>
+        <translation>Die Firmware wurde geschrieben, aber die Kennung des Adapters wurde nicht wiederhergestellt:
+%1</translation>
+    </message>
+    <message>
+        <source>The firmware archive could not be opened:
+%1</source>
+        <translation>Das Firmware-Archiv konnte nicht geöffnet werden:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 did not list the adapter&apos;s network key.</source>
+        <translation>%1 hat den Netzwerkschlüssel des Adapters nicht ausgegeben.</translation>
+    </message>
+    <message>
+        <source>Cannot find proper file image in nlist.</source>
+        <translation>In der nlist wurde keine passende Firmware-Datei gefunden.</translation>
+    </message>
+    <message>
+        <source>Unpacking the firmware…</source>
+        <translation>Firmware wird entpackt …</translation>
+    </message>
+    <message>
+        <source>Preparing the parameters…</source>
+        <translation>Parameter werden vorbereitet …</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s current network key could not be read, so nothing was written:
+%1</source>
+        <translation>Der aktuelle Netzwerkschlüssel des Adapters konnte nicht gelesen werden, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>The firmware&apos;s parameters could not be prepared, so nothing was written:
+%1</source>
+        <translation>Die Parameter der Firmware konnten nicht vorbereitet werden, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>The device password could not be derived, so nothing was written:
+%1</source>
+        <translation>Das Gerätekennwort konnte nicht abgeleitet werden, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>The device access key could not be derived, so nothing was written:
+%1</source>
+        <translation>Der Gerätezugangsschlüssel konnte nicht abgeleitet werden, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>Writing firmware…</source>
+        <translation>Firmware wird geschrieben …</translation>
+    </message>
+    <message>
+        <source>==== ERROR@@ ====</source>
+        <translation>==== FEHLER@@ ====</translation>
+    </message>
+    <message>
+        <source>%1 gave no identification:
+%2</source>
+        <translation>%1 hat keine Kennung geliefert:
+%2</translation>
+    </message>
+    <message>
+        <source>%1 gave no single identification:
+%2</source>
+        <translation>%1 hat keine eindeutige Kennung geliefert:
+%2</translation>
+    </message>
+    <message>
+        <source>Restoring the identification…</source>
+        <translation>Kennung wird wiederhergestellt …</translation>
+    </message>
+    <message>
+        <source>Reading the network&apos;s firmware…</source>
+        <translation>Firmware des Netzwerks wird gelesen …</translation>
+    </message>
+    <message>
+        <source>The network&apos;s firmware region could not be read, so nothing was written:
+%1</source>
+        <translation>Die Firmware-Region des Netzwerks konnte nicht gelesen werden, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>No folder could be made to unpack the firmware into.</source>
+        <translation>Es konnte kein Ordner zum Entpacken der Firmware angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Reading the new identification…</source>
+        <translation>Neue Kennung wird gelesen …</translation>
+    </message>
+    <message>
+        <source>The priority parameter could not be read; nothing was written.
+</source>
+        <translation>Der Prioritätsparameter konnte nicht gelesen werden; es wurde nichts geschrieben.
+</translation>
+    </message>
+    <message>
+        <source>The priority parameter has no free place for the priorities; nothing was written.
+</source>
+        <translation>Im Prioritätsparameter ist kein Platz für die Prioritäten frei; es wurde nichts geschrieben.
+</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>its device password could not be derived: %1</source>
+        <translation>sein Gerätekennwort konnte nicht abgeleitet werden: %1</translation>
+    </message>
+    <message>
+        <source>No powerline adapter was found, so nothing was locked.</source>
+        <translation>Es wurde kein Powerline-Adapter gefunden, daher wurde nichts gesichert.</translation>
+    </message>
+    <message>
+        <source>==== DONE ====</source>
+        <translation>==== FERTIG ====</translation>
+    </message>
+    <message>
+        <source>
+%1 (%2) was not locked: %3</source>
+        <translation>
+%1 (%2) wurde nicht gesichert: %3</translation>
+    </message>
+    <message>
+        <source>The device password could not be derived: %1</source>
+        <translation>Das Gerätekennwort konnte nicht abgeleitet werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 crashed.</source>
+        <translation>%1 ist abgestürzt.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within %2 s.</source>
+        <translation>%1 hat nicht innerhalb von %2 s geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 did not finish within %2 s.</source>
+        <translation>%1 ist nicht innerhalb von %2 s fertig geworden.</translation>
+    </message>
+    <message>
+        <source>%1 printed nothing.</source>
+        <translation>%1 hat nichts ausgegeben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be started.</source>
+        <translation>%1 konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Running...</source>
+        <translation>Läuft ...</translation>
+    </message>
+    <message>
+        <source>Device Info</source>
+        <translation>Geräteinformationen</translation>
+    </message>
+    <message>
+        <source>Resetting to factory defaults…</source>
+        <translation>Werkseinstellungen werden wiederhergestellt …</translation>
+    </message>
+    <message>
+        <source>Keep current configuration?</source>
+        <translation>Aktuelle Konfiguration beibehalten?</translation>
+    </message>
+    <message>
+        <source>Waiting for the adapter to restart…</source>
+        <translation>Warten auf den Neustart des Adapters …</translation>
+    </message>
+    <message>
+        <source>The firmware upgrade is still running. Stopping it now can leave the adapter without working firmware.
+
+Close the window as soon as the upgrade has ended?</source>
+        <translation>Die Firmware-Aktualisierung läuft noch. Wird sie jetzt abgebrochen, kann der Adapter ohne funktionierende Firmware zurückbleiben.
+
+Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
+    </message>
+</context>
+<context>
+    <name>Toolkit</name>
+    <message>
+        <source>%1 did not confirm the request.</source>
+        <translation>%1 hat die Anfrage nicht bestätigt.</translation>
+    </message>
+    <message>
+        <source>The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right instead of running this program as root, for example: sudo setcap cap_net_raw+ep /usr/bin/plctool /usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate</source>
+        <translation>Das Toolkit darf keine Netzwerk-Frames direkt senden, daher ist kein Adapter erreichbar. Geben Sie seinen Programmen genau dieses Recht, statt dieses Programm als root auszuführen, zum Beispiel: sudo setcap cap_net_raw+ep /usr/bin/plctool /usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate</translation>
+    </message>
+    <message>
+        <source>%1 has no counterpart in the toolkit.</source>
+        <translation>Für %1 gibt es im Toolkit kein Gegenstück.</translation>
+    </message>
+    <message>
+        <source>Broadcom adapters need the chip maker&apos;s tool.</source>
+        <translation>Broadcom-Adapter benötigen das Programm des Chipherstellers.</translation>
+    </message>
+    <message>
+        <source>no network interface has the address &quot;%1&quot;.</source>
+        <translation>keine Netzwerkschnittstelle hat die Adresse „%1“.</translation>
+    </message>
+    <message>
+        <source>the keys could not be derived with hpavkey.</source>
+        <translation>die Schlüssel konnten mit hpavkey nicht abgeleitet werden.</translation>
+    </message>
+    <message>
+        <source>the adapter cabled to %1 does not answer: %2</source>
+        <translation>der an %1 angeschlossene Adapter antwortet nicht: %2</translation>
+    </message>
+    <message>
+        <source>%1 did not take the new key.</source>
+        <translation>%1 hat den neuen Schlüssel nicht übernommen.</translation>
+    </message>
+    <message>
+        <source>%1 still answers with its old key: it did not take the new one (is its device password right?).</source>
+        <translation>%1 antwortet noch mit dem alten Schlüssel und hat den neuen nicht übernommen (stimmt sein Gerätekennwort?).</translation>
+    </message>
+    <message>
+        <source>%1: not installed</source>
+        <translation>%1: nicht installiert</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>&amp;Diagnostic</source>
+        <translation>&amp;Diagnose</translation>
+    </message>
+    <message>
+        <source>&amp;QoS</source>
+        <translation>&amp;QoS</translation>
+    </message>
+    <message>
+        <source>&amp;Auto Lock</source>
+        <translation>&amp;Auto Lock</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>Aktualisie&amp;ren</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Scanning...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Suche läuft ...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Auto lock secures your entire Powerline network by randomly generating an encryption key and applying it to all of your Powerline devices automatically</source>
+        <translation>Auto Lock sichert Ihr gesamtes Powerline-Netzwerk: Es erzeugt einen zufälligen Netzwerkschlüssel und überträgt ihn automatisch auf alle Ihre Powerline-Adapter.</translation>
+    </message>
+</context>
+</TS>
