@@ -157,6 +157,7 @@ private slots:
     void cancelledFileDialogRunsNothing();
     void cancelOnTheKeepQuestionWritesNothing_data();
     void cancelOnTheKeepQuestionWritesNothing();
+    void unstorableFilePathIsTold();
     void enterOnTheRealQuestionsDoesNoHarm_data();
     void enterOnTheRealQuestionsDoesNoHarm();
     void closeWaitsForTheReport();
@@ -802,6 +803,35 @@ void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing()
     QVERIFY(!dialog->findChild<QWidget *>("firmwareProgress"));
 }
 
+// The chosen file's path cannot be remembered: the user hears why, and the upgrade still asks.
+void TestDeviceMaintenance::unstorableFilePathIsTold()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the configuration folder is used on Unix only");
+#else
+    QFile blocker(m_dir.filePath("not-a-folder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
+    ExtractingRunner runner;
+    ScriptedPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    prompts.queueCancel();
+    SubWidget tile;
+    tile.setDevice(adapter("qca plc"));
+    const bool opened = click(tile, "buttonFirmwareUpgrade");
+    qputenv("XDG_CONFIG_HOME", configHome);
+    QVERIFY(opened);
+
+    QCOMPARE(shown(prompts),
+        QStringList({ "file: ",
+            "inform: The firmware file cannot be remembered for the next upgrade: the folder " + blocker.fileName()
+                + "/TestDeviceMaintenance cannot be created.",
+            qcaKeepQuestion() }));
+    QVERIFY(runner.calls().isEmpty());
+#endif
+}
+
 void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm_data()
 {
     QTest::addColumn<QString>("family");
@@ -948,8 +978,8 @@ void TestDeviceMaintenance::secretsStayOutOfTheLog()
         QVERIFY2(!log.text().contains(secret), qPrintable(secret));
 }
 
-// A quit ends every event loop, the keep question's included, which then reads as a No: without a
-// check the firmware would be written and the adapter reset on the way out.
+// A quit ends every event loop, the keep question's included, whatever the box then answers: should it
+// read as a No, without a check the firmware would be written and the adapter reset on the way out.
 void TestDeviceMaintenance::quitDuringTheKeepQuestionWritesNothing()
 {
 #ifndef Q_OS_UNIX
