@@ -327,8 +327,8 @@ void TestAutoLock::enterOnTheQuestionRunsNothing()
 {
     LogCapture quiet;
     ScriptedToolRunner tools;
-    const auto window = scannedWindow(tools, interfaceAddress,
-        discoverLine("0a:50:4c:00:a0:01", "mii0") + discoverLine("0a:50:4c:00:a0:02", "PLC"));
+    const auto window = scannedWindow(
+        tools, interfaceAddress, discoverLine("0a:50:4c:00:a0:01", "mii0") + discoverLine("0a:50:4c:00:a0:02", "PLC"));
     QVERIFY(window);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QAbstractButton *defaultButton = nullptr;

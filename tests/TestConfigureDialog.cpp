@@ -6,8 +6,8 @@
 #include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/ScannedWindow.h"
-#include "helpers/ScriptedToolRunner.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/ScriptedToolRunner.h"
 #include "helpers/SettingsFiles.h"
 
 #include <QtTest>

@@ -845,9 +845,9 @@ void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm_data()
     QTest::newRow("factory reset, brcm") << "brcm"
                                          << "buttonFactoryReset" << reset << int(QMessageBox::No)
                                          << "Adapter: Study (0a:50:4c:00:20:03)";
-    QTest::newRow("factory reset, qca amp") << "qca amp"
-                                            << "buttonFactoryReset" << reset << int(QMessageBox::No)
-                                            << "Adapter: Study (0a:50:4c:00:20:03)";
+    QTest::newRow("factory reset, qca amp")
+        << "qca amp"
+        << "buttonFactoryReset" << reset << int(QMessageBox::No) << "Adapter: Study (0a:50:4c:00:20:03)";
     QTest::newRow("firmware, qca plc") << "qca plc"
                                        << "buttonFirmwareUpgrade" << keep << int(QMessageBox::Cancel)
                                        << written + "1.04 now.";

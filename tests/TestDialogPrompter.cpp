@@ -109,8 +109,8 @@ void TestDialogPrompter::destructive()
         } else if (press == "close") {
             box->close();
         } else {
-            const QMap<QString, QMessageBox::StandardButton> named {
-                { "Yes", QMessageBox::Yes }, { "No", QMessageBox::No }, { "Cancel", QMessageBox::Cancel } };
+            const QMap<QString, QMessageBox::StandardButton> named { { "Yes", QMessageBox::Yes },
+                { "No", QMessageBox::No }, { "Cancel", QMessageBox::Cancel } };
             box->button(named.value(press))->click();
         }
     });

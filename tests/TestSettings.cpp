@@ -77,7 +77,8 @@ void TestSettings::init()
 
 void TestSettings::cleanup()
 {
-    QFile::setPermissions(m_dir->filePath(QStringLiteral("work")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        m_dir->filePath(QStringLiteral("work")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(m_dir->filePath(QStringLiteral("work/config.ini")), QFile::ReadOwner | QFile::WriteOwner);
     qputenv("XDG_CONFIG_HOME", m_previousConfigHome);
     QDir::setCurrent(m_previousDirectory);
@@ -106,7 +107,7 @@ void TestSettings::nameFollowsTheAddressAcrossRecords()
 {
     QVERIFY(setDeviceDisplayName(
         device(QStringLiteral("00:0B:52:00:00:02"), QStringLiteral("qca plc")), QStringLiteral("Office"))
-            .stored);
+                .stored);
     // Found again by a later scan through another family's tools, the upper-case text lower-cased.
     QCOMPARE(deviceDisplayName(device(QStringLiteral("00:0b:52:00:00:02"), QStringLiteral("brcm"))),
         QStringLiteral("Office"));
@@ -147,23 +148,27 @@ void TestSettings::location_data()
     QTest::addColumn<QString>("problem"); // how the user is told, with <dir> for the test's folder
     const QString inConfig = QStringLiteral("config/orvane-plc-utility/config.ini");
     QTest::newRow("no config.ini in the working folder") << "" << inConfig << "";
-    QTest::newRow("config.ini in the working folder") << "work/config.ini" << "work/config.ini"
+    QTest::newRow("config.ini in the working folder") << "work/config.ini"
+                                                      << "work/config.ini"
                                                       << "";
     QTest::newRow("a folder called config.ini in the working folder") << "work/config.ini/" << inConfig << "";
     // As root the folder stays writable; either way the file is not put there.
     QTest::newRow("working folder read-only") << "read-only work" << inConfig << "";
     QTest::newRow("configuration folder cannot be made")
-        << "file config" << ""
+        << "file config"
+        << ""
         << "the folder <dir>/config/orvane-plc-utility cannot be created";
     QTest::newRow("settings file cannot be written")
-        << "config/orvane-plc-utility/config.ini/" << ""
+        << "config/orvane-plc-utility/config.ini/"
+        << ""
         << "the file <dir>/config/orvane-plc-utility/config.ini cannot be written";
     QTest::newRow("config.ini in the working folder on a full disk")
-        << "full work/config.ini" << ""
+        << "full work/config.ini"
+        << ""
         << "the file <dir>/work/config.ini cannot be written";
-    QTest::newRow("read-only config.ini in the working folder")
-        << "read-only work/config.ini" << ""
-        << "the file <dir>/work/config.ini cannot be written";
+    QTest::newRow("read-only config.ini in the working folder") << "read-only work/config.ini"
+                                                                << ""
+                                                                << "the file <dir>/work/config.ini cannot be written";
 }
 
 void TestSettings::location()
@@ -211,7 +216,8 @@ void TestSettings::location()
     QCOMPARE(QSettings(root.filePath(file), QSettings::IniFormat).value(address).toString(), QStringLiteral("Attic"));
     QCOMPARE(storedDeviceName(address), QStringLiteral("Attic"));
     // The one place is the only place.
-    QCOMPARE(QFileInfo(root.filePath(QStringLiteral("work/config.ini"))).isFile(), file.startsWith(QStringLiteral("work")));
+    QCOMPARE(
+        QFileInfo(root.filePath(QStringLiteral("work/config.ini"))).isFile(), file.startsWith(QStringLiteral("work")));
     QCOMPARE(QFile::exists(root.filePath(QStringLiteral("config"))), file.startsWith(QStringLiteral("config")));
 #endif
 }

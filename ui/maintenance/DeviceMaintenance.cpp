@@ -62,8 +62,8 @@ void DeviceMaintenance::upgradeFirmware()
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
-    const Prompter::Answer keep = prompter().askDestructive(m_dialog,
-        firmwareWriteQuestion(m_tile->shownName(), job.device.address, firmwareVersion(job.device), path));
+    const Prompter::Answer keep = prompter().askDestructive(
+        m_dialog, firmwareWriteQuestion(m_tile->shownName(), job.device.address, firmwareVersion(job.device), path));
     // Cancel ends the upgrade before anything is written. A quit closes the open question, which must
     // not count as an answer either.
     if (keep == Prompter::Answer::Cancel || quitRequested())
@@ -82,8 +82,8 @@ void DeviceMaintenance::upgradeFirmware()
     if (after.clearStoredName) {
         const SettingsWrite cleared = setDeviceDisplayName(job.device, QString());
         if (!cleared.stored) {
-            prompter().inform(m_dialog,
-                Texts::tr("The adapter's old name could not be removed: %1.").arg(cleared.problem));
+            prompter().inform(
+                m_dialog, Texts::tr("The adapter's old name could not be removed: %1.").arg(cleared.problem));
         }
     }
     if (after.restartWaitMs > 0) {
