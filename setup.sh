@@ -40,7 +40,8 @@ fi
 
 case "$action" in
 run)
-    # The program keeps its config.ini in its working directory.
+    # Started in a folder of its own. Its config.ini is in ~/.config/orvane-plc-utility/, or build/run/config.ini
+    # when one is put there.
     mkdir -p build/run
     cd build/run
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then

@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     stageTools();
     // Plain widgets: raster surfaces only, so the platform need not load its OpenGL stack.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // Names the settings' folder on Linux (~/.config/orvane-plc-utility/), however the program file is named.
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-plc-utility"));
     int exitCode = 0;
     {
         QApplication application(argc, argv);

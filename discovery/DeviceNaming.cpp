@@ -10,9 +10,9 @@ QString deviceDisplayName(const Device &device)
     return name.isEmpty() ? modelName(device) : name;
 }
 
-void setDeviceDisplayName(const Device &device, const QString &name)
+SettingsWrite setDeviceDisplayName(const Device &device, const QString &name)
 {
-    storeDeviceName(device.address, name);
+    return storeDeviceName(device.address, name);
 }
 
 std::optional<QString> nameToStore(const QString &typed, const QString &current, const QString &modelName)

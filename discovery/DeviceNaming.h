@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Settings.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,7 +12,7 @@ struct Device;
 // its model name when none is stored.
 QString deviceDisplayName(const Device &device);
 // Stores the user's name for the adapter; the empty text brings back the model name.
-void setDeviceDisplayName(const Device &device, const QString &name);
+SettingsWrite setDeviceDisplayName(const Device &device, const QString &name);
 
 // What renaming stores for a name the user typed over `current` (the name shown now): nothing when the
 // text is unchanged; the empty text, which brings back the model name, when the text is empty or is

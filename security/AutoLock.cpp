@@ -88,6 +88,14 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
     return { !devices.isEmpty(), unkeyed.values() };
 }
 
+QString autoLockQuestion(int adapterCount)
+{
+    return Texts::tr("Auto lock secures your entire Powerline network by randomly generating an encryption key "
+                     "and applying it to all of your Powerline devices automatically")
+        + QStringLiteral("\n\n")
+        + Texts::tr("The new key replaces the key of every adapter the last scan found (%1 in all).").arg(adapterCount);
+}
+
 QString autoLockText(const AutoLockOutcome &outcome)
 {
     if (!outcome.anyDevice)

@@ -21,6 +21,10 @@ struct AutoLockOutcome
     QList<UnkeyedDevice> unkeyed; // in the order of the device list
 };
 
+// The question before Auto Lock: its own sentence, then that the new key goes to every adapter the last
+// scan found (it names no single one), and how many they are.
+QString autoLockQuestion(int adapterCount);
+
 // Gives every device of `devices` the network password: the remote devices first, each key call
 // started as soon as its device password (for a family other than "brcm") has been derived, all of
 // them collected in the order they were started; then the local device (the first whose address

@@ -6,12 +6,16 @@
 
 #include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
+#include "helpers/ModalAnswerer.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
+#include "helpers/SettingsFiles.h"
 
 #include <QtTest>
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 
 // Auto Lock against a scripted runner: which calls run, in which order, which of them together, and
@@ -31,6 +35,7 @@ private slots:
     void unkeyedAreListedInListOrder();
     void emptyNetworkLocksNothing();
     void answeringNoRunsNothing();
+    void enterOnTheQuestionRunsNothing();
     void runFromTheWindow();
 
 private:
@@ -98,7 +103,7 @@ void TestAutoLock::initTestCase()
 
 void TestAutoLock::cleanup()
 {
-    QFile::remove(QStringLiteral("config.ini"));
+    removeSettingsFiles();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -259,7 +264,7 @@ void TestAutoLock::unkeyedAdapters()
 
 void TestAutoLock::unkeyedAreListedInListOrder()
 {
-    setDeviceDisplayName(device("R2 brcm"), "Living room");
+    QVERIFY(setDeviceDisplayName(device("R2 brcm"), "Living room").stored);
     LogCapture quiet;
     ScriptedToolRunner tools;
     answerSuccess(tools);
@@ -306,14 +311,45 @@ void TestAutoLock::answeringNoRunsNothing()
     button->click();
 
     QCOMPARE(prompts.prompts().size(), 1);
-    QCOMPARE(prompts.prompts().first().kind, ScriptedPrompter::Kind::YesNo);
+    QCOMPARE(prompts.prompts().first().kind, ScriptedPrompter::Kind::Destructive);
     QCOMPARE(prompts.prompts().first().caption, QStringLiteral("Orvane PLC Utility"));
     QCOMPARE(prompts.prompts().first().text,
         QStringLiteral("Auto lock secures your entire Powerline network by randomly generating an encryption key "
-                       "and applying it to all of your Powerline devices automatically"));
+                       "and applying it to all of your Powerline devices automatically\n\nThe new key replaces "
+                       "the key of every adapter the last scan found (1 in all)."));
     QVERIFY(tools.calls().isEmpty());
     QCOMPARE(button->text(), QStringLiteral("&Auto Lock"));
     QVERIFY(button->isEnabled());
+}
+
+// The real question: a warning whose default is No, for every adapter found and naming none of them.
+void TestAutoLock::enterOnTheQuestionRunsNothing()
+{
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    const auto window = scannedWindow(
+        tools, interfaceAddress, discoverLine("0a:50:4c:00:a0:01", "mii0") + discoverLine("0a:50:4c:00:a0:02", "PLC"));
+    QVERIFY(window);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QAbstractButton *defaultButton = nullptr;
+    QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
+    ModalAnswerer answerer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        icon = box->icon();
+        defaultButton = box->defaultButton();
+        defaultAnswer = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window->findChild<QToolButton *>("buttonAutoLock")->click();
+
+    QVERIFY(answerer.answered());
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY(defaultButton);
+    QCOMPARE(defaultAnswer, QMessageBox::No);
+    QVERIFY2(answerer.text().endsWith("every adapter the last scan found (2 in all)."), qPrintable(answerer.text()));
+    QVERIFY(!answerer.text().contains("0a:50:4c", Qt::CaseInsensitive));
+    QVERIFY(tools.calls().isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestAutoLock::runFromTheWindow()

@@ -7,6 +7,8 @@
 
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/ScriptedToolRunner.h"
+#include "helpers/SettingsFiles.h"
 
 #include <QtTest>
 
@@ -39,6 +41,9 @@ private slots:
     void renaming_data();
     void renaming();
     void renamingTheLocalAdapter();
+    void renamingThatCannotBeStoredSaysSo();
+    void enterClicksNoButton_data();
+    void enterClicksNoButton();
     void webPageUrl_data();
     void webPageUrl();
     void advanceOpensTheWebPage();
@@ -77,7 +82,7 @@ void TestConfigureDialog::initTestCase()
 
 void TestConfigureDialog::cleanup()
 {
-    QFile::remove(QStringLiteral("config.ini"));
+    removeSettingsFiles();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -118,7 +123,7 @@ void TestConfigureDialog::buttonsForTheModel()
 
 void TestConfigureDialog::tileOpensDialogTitledWithShownName()
 {
-    setDeviceDisplayName(adapter(plainHfid), QStringLiteral("Living room"));
+    QVERIFY(setDeviceDisplayName(adapter(plainHfid), QStringLiteral("Living room")).stored);
     SubWidget tile;
     tile.setDevice(adapter(plainHfid));
     tile.show();
@@ -160,7 +165,7 @@ void TestConfigureDialog::renaming()
     QFETCH(QString, shown);
     const Device device = adapter(plainHfid);
     if (!stored.isEmpty())
-        setDeviceDisplayName(device, stored);
+        QVERIFY(setDeviceDisplayName(device, stored).stored);
     SubWidget tile;
     tile.setDevice(device);
     ConfigureDialog *dialog = openSettings(&tile);
@@ -175,7 +180,7 @@ void TestConfigureDialog::renaming()
     QCOMPARE(prompts.prompts().first().caption, title);
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Text),
         QStringList { "Input User-defined Device Name:\n" + (stored.isEmpty() ? QString("PX-B600") : stored) });
-    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).value(device.address), storedAfter);
+    QCOMPARE(QSettings(settingsFilePath(), QSettings::IniFormat).value(device.address), storedAfter);
     QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), shown);
     QCOMPARE(dialog->windowTitle(), shown);
 }
@@ -193,6 +198,76 @@ void TestConfigureDialog::renamingTheLocalAdapter()
     QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Study"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Study"));
     QCOMPARE(tile.device(), device);
+}
+
+// A name that could not reach the disk is not shown as if it had: the user is told why.
+void TestConfigureDialog::renamingThatCannotBeStoredSaysSo()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the configuration folder is used on Unix only");
+#else
+    QFile blocker(m_workingDir.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/config")));
+    SubWidget tile;
+    tile.setDevice(adapter(plainHfid));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    ScriptedPrompter prompts;
+    prompts.queueText(QStringLiteral("Desk"));
+    dialog->findChild<QPushButton *>("buttonEditDeviceName")->click();
+    const QString folder = blocker.fileName() + QStringLiteral("/config/") + QCoreApplication::applicationName();
+    qputenv("XDG_CONFIG_HOME", configHome);
+
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform),
+        QStringList { "The name could not be stored: the folder " + folder + " cannot be created." });
+    QCOMPARE(prompts.prompts().last().caption, QStringLiteral("PX-B600"));
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("PX-B600"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("PX-B600"));
+#endif
+}
+
+void TestConfigureDialog::enterClicksNoButton_data()
+{
+    QTest::addColumn<QString>("hfid");
+    QTest::newRow("Wi-Fi model") << wifiHfid;
+    QTest::newRow("other model") << plainHfid;
+}
+
+// Enter, pressed on whichever button has the focus or on the dialog, starts nothing: no button is the
+// dialog's default, so a reset or a flash needs a click or Space on its own button.
+void TestConfigureDialog::enterClicksNoButton()
+{
+    QFETCH(QString, hfid);
+    UrlReceiver browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+    ScriptedToolRunner tools;
+    ScriptedPrompter prompts;
+    SubWidget tile;
+    tile.setDevice(adapter(hfid));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+
+    QTest::keyClick(dialog, Qt::Key_Enter);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->isHidden())
+            continue;
+        button->setFocus();
+        QVERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    QCOMPARE(prompts.prompts().size(), 0);
+    QVERIFY(tools.calls().isEmpty());
+    QVERIFY(browser.urls.isEmpty());
+    QVERIFY(dialog->isVisible());
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
 }
 
 void TestConfigureDialog::webPageUrl_data()

@@ -8,6 +8,7 @@
 #include "tools/ToolProcess.h"
 #include "tools/ToolWait.h"
 #include "ui/DialogDeviceInfo.h"
+#include "ui/DialogPrompter.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 #include "ui/maintenance/ConfigureDialog.h"
@@ -15,12 +16,15 @@
 
 #include "helpers/ButtonWatcher.h"
 #include "helpers/LogCapture.h"
+#include "helpers/ModalAnswerer.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
+#include "helpers/SettingsFiles.h"
 
 #include <QtTest>
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
 
@@ -83,11 +87,27 @@ QStringList described(const QList<ToolCall> &calls)
 // "kind: text" of every prompt, in order.
 QStringList shown(const ScriptedPrompter &prompts)
 {
-    static const QStringList kinds { "yes/no", "inform", "text", "password", "file", "report" }; // as Kind
+    static const QStringList kinds { "yes/no", "inform", "text", "password", "file", "report", "warning yes/no",
+        "warning yes/no/cancel" }; // as Kind
     QStringList lines;
     for (const ScriptedPrompter::Prompt &prompt : prompts.prompts())
         lines << kinds.at(int(prompt.kind)) + ": " + prompt.text;
     return lines;
+}
+
+// The keep question of an upgrade of the adapter of adapter(), shown as `shownName`, from the file
+// `fileName`, as shown().
+QString keepQuestion(const QString &shownName, const QString &version, const QString &fileName)
+{
+    return "warning yes/no/cancel: Keep current configuration?\n\nThe upgrade writes \"" + fileName + "\" to "
+        + shownName + " (0a:50:4c:00:20:03), which runs firmware " + version
+        + " now.\nYes keeps the adapter's settings, No resets them to the factory defaults after the write, Cancel "
+          "writes nothing.";
+}
+
+QString qcaKeepQuestion()
+{
+    return keepQuestion("PX-P500", "1.04", "release.zip");
 }
 
 // A main window whose scan found a local adapter behind the PC's interface, so the tools name that
@@ -135,6 +155,11 @@ private slots:
     void brcmIdentificationNotRestored_data();
     void brcmIdentificationNotRestored();
     void cancelledFileDialogRunsNothing();
+    void cancelOnTheKeepQuestionWritesNothing_data();
+    void cancelOnTheKeepQuestionWritesNothing();
+    void unstorableFilePathIsTold();
+    void enterOnTheRealQuestionsDoesNoHarm_data();
+    void enterOnTheRealQuestionsDoesNoHarm();
     void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
     // Last: the quit it asks for stays asked for.
@@ -165,7 +190,7 @@ void TestDeviceMaintenance::initTestCase()
 
 void TestDeviceMaintenance::cleanup()
 {
-    QFile::remove("config.ini");
+    removeSettingsFiles();
     QCOMPARE(leftoverFolders(), QStringList());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -267,8 +292,9 @@ void TestDeviceMaintenance::factoryReset()
     watcher.button->click();
 
     QTEST(described(watcher.calls()), "calls");
-    QCOMPARE(
-        shown(watcher), QStringList { "yes/no: Do you want to reset all settings to the factory defaults?" } + outcome);
+    const QString question = "warning yes/no: Do you want to reset all settings to the factory defaults?\n\nAdapter: "
+        + QString(family == "brcm" ? "PX-B600" : "PX-P500") + " (0a:50:4c:00:20:03)";
+    QCOMPARE(shown(watcher), QStringList { question } + outcome);
     // Busy while the tool runs, back before the outcome shows.
     const QStringList buttonTexts = confirmed ? QStringList { "&Factory Reset", "Running... (off)", "&Factory Reset" }
                                               : QStringList { "&Factory Reset" };
@@ -413,7 +439,7 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
 
-    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?" }) + outcome);
+    QCOMPARE(shown(prompts), QStringList({ "file: ", qcaKeepQuestion() }) + outcome);
     const QStringList calls = described(runner.calls());
     QCOMPARE(calls.filter(tool + " -e -i  -T 0a:50:4c:00:20:03").size(), reset ? 1 : 0);
     QCOMPARE(calls.filter("modpib.exe -N").size(), keep ? 1 : 0);
@@ -491,7 +517,7 @@ void TestDeviceMaintenance::qcaNothingWritten()
     // The adapter cabled to the PC is read as the scan reads it, through "local".
     QCOMPARE(described(runner.calls()).filter(" -I ").value(0), QStringLiteral("plcinit.exe -e -i 4 -I local [30000]"));
     QCOMPARE(described(runner.calls()).filter(" -R ").size(), 0);
-    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?", "report: " + report }));
+    QCOMPARE(shown(prompts), QStringList({ "file: ", qcaKeepQuestion(), "report: " + report }));
 }
 
 void TestDeviceMaintenance::brcmUpgrade_data()
@@ -597,7 +623,7 @@ void TestDeviceMaintenance::brcmUpgrade()
     prompts.queueFile(image);
     prompts.queueYes(keep);
     const Device device = adapter("brcm");
-    setDeviceDisplayName(device, "Study");
+    QVERIFY(setDeviceDisplayName(device, "Study").stored);
     SubWidget *tile = placedTile(*window, device);
     ConfigureDialog *dialog = click(*tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
@@ -607,7 +633,8 @@ void TestDeviceMaintenance::brcmUpgrade()
     if (!made.isEmpty() && made.first().startsWith("unzip"))
         made.first() = "unzip" + made.first().mid(made.first().lastIndexOf(" ["));
     QCOMPARE(made, calls);
-    QCOMPARE(shown(prompts), QStringList({ "file: ", "yes/no: Keep current configuration?" }) + outcome);
+    QCOMPARE(shown(prompts),
+        QStringList({ "file: ", keepQuestion("Study", "1.10", QFileInfo(image).fileName()) }) + outcome);
     // After No the stored name is gone.
     QCOMPARE(deviceDisplayName(device), keep ? QStringLiteral("Study") : QStringLiteral("PX-B600"));
     QCOMPARE(tile->device().hfid, tileHfid);
@@ -733,7 +760,7 @@ void TestDeviceMaintenance::brcmIdentificationNotRestored()
 
 void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
 {
-    setFirmwareDirectory(m_qcaRelease);
+    QVERIFY(setFirmwareDirectory(m_qcaRelease).stored);
     ScriptedToolRunner runner;
     ScriptedPrompter prompts;
     SubWidget tile;
@@ -745,6 +772,136 @@ void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
     QCOMPARE(prompts.prompts().size(), 1);
     QCOMPARE(firmwareDirectory(), m_qcaRelease);
     QVERIFY(dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->isEnabled());
+}
+
+void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("qca plc") << "qca plc";
+    QTest::newRow("brcm") << "brcm";
+}
+
+// Cancel ends the upgrade before any tool runs, with no outcome that would claim one.
+void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing()
+{
+    QFETCH(QString, family);
+    ExtractingRunner runner;
+    ScriptedPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    prompts.queueCancel();
+    SubWidget tile;
+    tile.setDevice(adapter(family));
+    ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
+    QVERIFY(dialog);
+
+    QCOMPARE(described(runner.calls()), QStringList());
+    QCOMPARE(shown(prompts).size(), 2);
+    QCOMPARE(prompts.prompts().last().kind, ScriptedPrompter::Kind::DestructiveWithCancel);
+    auto *firmwareButton = dialog->findChild<QPushButton *>("buttonFirmwareUpgrade");
+    QCOMPARE(firmwareButton->text(), QStringLiteral("Firmware &Upgrade"));
+    QVERIFY(firmwareButton->isEnabled());
+    QVERIFY(!dialog->findChild<QWidget *>("firmwareProgress"));
+}
+
+// The chosen file's path cannot be remembered: the user hears why, and the upgrade still asks.
+void TestDeviceMaintenance::unstorableFilePathIsTold()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the configuration folder is used on Unix only");
+#else
+    QFile blocker(m_dir.filePath("not-a-folder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
+    ExtractingRunner runner;
+    ScriptedPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    prompts.queueCancel();
+    SubWidget tile;
+    tile.setDevice(adapter("qca plc"));
+    const bool opened = click(tile, "buttonFirmwareUpgrade");
+    qputenv("XDG_CONFIG_HOME", configHome);
+    QVERIFY(opened);
+
+    QCOMPARE(shown(prompts),
+        QStringList({ "file: ",
+            "inform: The firmware file cannot be remembered for the next upgrade: the folder " + blocker.fileName()
+                + "/TestDeviceMaintenance cannot be created.",
+            qcaKeepQuestion() }));
+    QVERIFY(runner.calls().isEmpty());
+#endif
+}
+
+void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question"); // the question's own first line
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<QString>("named"); // how the text names what it acts on
+    const QString reset = "Do you want to reset all settings to the factory defaults?";
+    const QString keep = "Keep current configuration?";
+    const QString written = "\"release.zip\" to Study (0a:50:4c:00:20:03), which runs firmware ";
+    QTest::newRow("factory reset, brcm") << "brcm"
+                                         << "buttonFactoryReset" << reset << int(QMessageBox::No)
+                                         << "Adapter: Study (0a:50:4c:00:20:03)";
+    QTest::newRow("factory reset, qca amp")
+        << "qca amp"
+        << "buttonFactoryReset" << reset << int(QMessageBox::No) << "Adapter: Study (0a:50:4c:00:20:03)";
+    QTest::newRow("firmware, qca plc") << "qca plc"
+                                       << "buttonFirmwareUpgrade" << keep << int(QMessageBox::Cancel)
+                                       << written + "1.04 now.";
+    QTest::newRow("firmware, brcm") << "brcm"
+                                    << "buttonFirmwareUpgrade" << keep << int(QMessageBox::Cancel)
+                                    << written + "1.10 now.";
+}
+
+// The message boxes themselves: a warning that names the adapter, where Enter, pressed by habit, takes
+// the harmless answer and no tool runs.
+void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    QFETCH(int, defaultAnswer);
+    QFETCH(QString, named);
+    class FileChoosingPrompter : public DialogPrompter
+    {
+    public:
+        QString file;
+        QString chooseExistingFile(QWidget *, const QString &) override { return file; }
+    } dialogs;
+    dialogs.file = m_qcaRelease;
+    setPrompter(&dialogs);
+    ExtractingRunner runner;
+    const Device device = adapter(family);
+    QVERIFY(setDeviceDisplayName(device, "Study").stored);
+    SubWidget tile;
+    tile.setDevice(device);
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int pressed = QMessageBox::NoButton;
+    QMessageBox::StandardButtons buttons;
+    ModalAnswerer answerer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        icon = box->icon();
+        buttons = box->standardButtons();
+        pressed = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialog->findChild<QPushButton *>(qPrintable(button))->click();
+    setPrompter(nullptr);
+
+    QVERIFY(answerer.answered());
+    QCOMPARE(answerer.title(), QStringLiteral("Study"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(pressed, defaultAnswer);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::StandardButton(defaultAnswer));
+    QCOMPARE(answerer.text().section('\n', 0, 0), question);
+    QVERIFY2(answerer.text().contains(named), qPrintable(answerer.text()));
+    QCOMPARE(described(runner.calls()), QStringList());
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog);
 }
 
 // Asked during the upgrade to close the window when done, the program leaves the failure report open
@@ -821,8 +978,8 @@ void TestDeviceMaintenance::secretsStayOutOfTheLog()
         QVERIFY2(!log.text().contains(secret), qPrintable(secret));
 }
 
-// A quit ends every event loop, the keep question's included, which then reads as a No: without a
-// check the firmware would be written and the adapter reset on the way out.
+// A quit ends every event loop, the keep question's included, whatever the box then answers: should it
+// read as a No, without a check the firmware would be written and the adapter reset on the way out.
 void TestDeviceMaintenance::quitDuringTheKeepQuestionWritesNothing()
 {
 #ifndef Q_OS_UNIX
@@ -831,12 +988,13 @@ void TestDeviceMaintenance::quitDuringTheKeepQuestionWritesNothing()
     class QuittingPrompter : public ScriptedPrompter
     {
     public:
-        bool askYesNo(QWidget *parent, const QString &text) override
+        // Answers No, the answer that would flash and reset, should a quit ever close the box with it.
+        Answer askDestructive(QWidget *parent, const QString &text) override
         {
-            ScriptedPrompter::askYesNo(parent, text);
+            ScriptedPrompter::askDestructive(parent, text);
             ::raise(SIGTERM);
             [[maybe_unused]] const bool asked = QTest::qWaitFor([] { return quitRequested(); });
-            return false;
+            return Answer::No;
         }
     };
     quitEventLoopOnTerminationSignals();
@@ -850,7 +1008,7 @@ void TestDeviceMaintenance::quitDuringTheKeepQuestionWritesNothing()
 
     QVERIFY(quitRequested());
     QVERIFY(runner.calls().isEmpty());
-    QCOMPARE(shown(prompts), (QStringList { "file: ", "yes/no: Keep current configuration?" }));
+    QCOMPARE(shown(prompts), (QStringList { "file: ", qcaKeepQuestion() }));
 #endif
 }
 

@@ -19,6 +19,8 @@ private slots:
     void cleanup();
     void yesNo_data();
     void yesNo();
+    void destructive_data();
+    void destructive();
     void inform();
     void textInput_data();
     void textInput();
@@ -68,6 +70,62 @@ void TestDialogPrompter::yesNo()
     QCOMPARE(answerer.title(), QStringLiteral("Living room"));
     QCOMPARE(answerer.text(), QStringLiteral("Reset?"));
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+void TestDialogPrompter::destructive_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<QString>("press"); // a button: "Yes", "No", "Cancel"; a key: "Enter", "Escape"; or "close"
+    QTest::addColumn<int>("answer"); // as Prompter::Answer
+    const int yes = int(Prompter::Answer::Yes);
+    const int no = int(Prompter::Answer::No);
+    const int cancel = int(Prompter::Answer::Cancel);
+    QTest::newRow("Yes") << false << "Yes" << yes;
+    QTest::newRow("No") << false << "No" << no;
+    QTest::newRow("Enter is No") << false << "Enter" << no;
+    QTest::newRow("Escape is No") << false << "Escape" << no;
+    QTest::newRow("closed is No") << false << "close" << no;
+    QTest::newRow("with Cancel, Yes") << true << "Yes" << yes;
+    QTest::newRow("with Cancel, No") << true << "No" << no;
+    QTest::newRow("with Cancel, Cancel") << true << "Cancel" << cancel;
+    QTest::newRow("with Cancel, Enter is Cancel") << true << "Enter" << cancel;
+    QTest::newRow("with Cancel, Escape is Cancel") << true << "Escape" << cancel;
+    QTest::newRow("with Cancel, closed is Cancel") << true << "close" << cancel;
+}
+
+// A question before a step that cannot be undone: a warning, and only an explicit Yes or No goes on.
+void TestDialogPrompter::destructive()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(QString, press);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    ModalAnswerer answerer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        icon = box->icon();
+        buttons = box->standardButtons();
+        if (press == "Enter" || press == "Escape") {
+            QTest::keyClick(box, press == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        } else if (press == "close") {
+            box->close();
+        } else {
+            const QMap<QString, QMessageBox::StandardButton> named { { "Yes", QMessageBox::Yes },
+                { "No", QMessageBox::No }, { "Cancel", QMessageBox::Cancel } };
+            box->button(named.value(press))->click();
+        }
+    });
+    const QString text = QStringLiteral("Do you want to reset all settings to the factory defaults?");
+    Prompter::Answer answer = Prompter::Answer::Cancel;
+    if (withCancel)
+        answer = m_prompter.askDestructive(m_parent.get(), text);
+    else
+        answer = m_prompter.confirmDestructive(m_parent.get(), text) ? Prompter::Answer::Yes : Prompter::Answer::No;
+    QVERIFY(answerer.answered());
+    QTEST(int(answer), "answer");
+    QCOMPARE(answerer.title(), QStringLiteral("Living room"));
+    QCOMPARE(answerer.text(), text);
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton));
 }
 
 void TestDialogPrompter::inform()

@@ -14,6 +14,7 @@
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
+#include "helpers/SettingsFiles.h"
 #include "helpers/SimulatedNetwork.h"
 #include "helpers/StagedSimulator.h"
 
@@ -94,7 +95,7 @@ void TestFirmwareEndToEnd::initTestCase()
 void TestFirmwareEndToEnd::init()
 {
     m_simulator.startTest();
-    QFile::remove("config.ini");
+    removeSettingsFiles();
     QDir(m_simulator.filePath("release")).removeRecursively();
 }
 
@@ -385,7 +386,8 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     QVERIFY2(QRegularExpression("^Writing firmware… 0:0[12]$").match(shown).hasMatch(), qPrintable(shown));
     QVERIFY2(paintsBefore >= 0 && counter.paints > paintsBefore, "the dialog did not repaint during the flash");
     // Neither the click nor the shortcut started a reset; the close waited for the upgrade.
-    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo).size(), 2);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Destructive), QStringList());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::YesNo).size(), 1);
     QVERIFY(prompts.texts(ScriptedPrompter::Kind::YesNo).last().startsWith("The firmware upgrade is still running."));
     QVERIFY(calls("plcinit").filter(" -T ").isEmpty());
     QVERIFY(windowOpenDuringFlash);

@@ -3,6 +3,7 @@
 #include "ui/qos/QosDialog.h"
 
 #include "helpers/ModalAnswerer.h"
+#include "helpers/SettingsFiles.h"
 
 #include <QtTest>
 
@@ -93,7 +94,7 @@ void TestQosDialog::initTestCase()
 
 void TestQosDialog::cleanup()
 {
-    QFile::remove(QStringLiteral("config.ini"));
+    removeSettingsFiles();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -234,7 +235,7 @@ void TestQosDialog::cancelAndCloseLeaveTheLists()
 
 void TestQosDialog::draggedEntryKeepsTextAndAddress()
 {
-    setDeviceDisplayName(device(b + " PX-B600"), QStringLiteral("Kitchen"));
+    QVERIFY(setDeviceDisplayName(device(b + " PX-B600"), QStringLiteral("Kitchen")).stored);
     QosLists lists { addressesOnly({ c }), {}, {} };
     QosDialog dialog(nullptr);
     dialog.setDeviceList(devices({ a + " PX-W610", b + " PX-B600", c + " PX-A1200" }), lists.data());

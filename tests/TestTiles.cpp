@@ -4,6 +4,7 @@
 #include "ui/SubWidget.h"
 
 #include "helpers/ModalAnswerer.h"
+#include "helpers/SettingsFiles.h"
 
 #include <QtTest>
 
@@ -48,7 +49,7 @@ void TestTiles::initTestCase()
 
 void TestTiles::cleanup()
 {
-    QFile::remove(QStringLiteral("config.ini"));
+    removeSettingsFiles();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -113,7 +114,7 @@ void TestTiles::nameShownIsStoredNameOrModel()
     tile.setDevice(adapter(wifiHfid));
     QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("QX-W500"));
 
-    setDeviceDisplayName(adapter(wifiHfid), QStringLiteral("Kitchen"));
+    QVERIFY(setDeviceDisplayName(adapter(wifiHfid), QStringLiteral("Kitchen")).stored);
     tile.setDevice(adapter(wifiHfid));
     QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Kitchen"));
 
@@ -165,7 +166,7 @@ void TestTiles::localTileClearSetAndHover()
 void TestTiles::infoBoxText()
 {
     const Device device = adapter(wifiHfid);
-    setDeviceDisplayName(device, QStringLiteral("Den %1"));
+    QVERIFY(setDeviceDisplayName(device, QStringLiteral("Den %1")).stored);
     QCOMPARE(deviceInfoText(QStringLiteral("Den %1"), device),
         QStringLiteral("Device name: Den %1 \nModel name: QX-W500 \nFirmware version: 1.02 \n"
                        "Firmware date: Mar 05 2016"));

@@ -13,12 +13,39 @@ QString captionOf(const QWidget *parent)
     return parent ? parent->windowTitle() : QString();
 }
 
+// A warning box whose default and Escape button is `safe`; closing the box answers `safe` too.
+QMessageBox::StandardButton askWarning(
+    QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe)
+{
+    QMessageBox box(QMessageBox::Warning, captionOf(parent), text, buttons, parent);
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 } // namespace
 
 bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
 {
     return QMessageBox::information(parent, captionOf(parent), text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool DialogPrompter::confirmDestructive(QWidget *parent, const QString &text)
+{
+    return askWarning(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+Prompter::Answer DialogPrompter::askDestructive(QWidget *parent, const QString &text)
+{
+    switch (askWarning(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void DialogPrompter::inform(QWidget *parent, const QString &text)

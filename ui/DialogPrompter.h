@@ -7,6 +7,8 @@ class DialogPrompter : public Prompter
 {
 public:
     bool askYesNo(QWidget *parent, const QString &text) override;
+    bool confirmDestructive(QWidget *parent, const QString &text) override;
+    Answer askDestructive(QWidget *parent, const QString &text) override;
     void inform(QWidget *parent, const QString &text) override;
     void informUnder(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) override;

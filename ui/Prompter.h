@@ -14,10 +14,24 @@ class QWidget;
 class Prompter
 {
 public:
+    // The answers of a question with a way out.
+    enum class Answer {
+        Yes,
+        No,
+        Cancel,
+    };
+
     virtual ~Prompter() = default;
 
     // An information box with Yes and No, no default button chosen by the program; true only for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    // A question before a step that cannot be undone (a factory reset, a firmware write, a key change):
+    // a warning box with Yes and No where No is the default and Escape, so that Enter or Escape does no
+    // harm; true only for Yes.
+    virtual bool confirmDestructive(QWidget *parent, const QString &text) = 0;
+    // The same with Yes, No and Cancel, where Cancel is the default and Escape: both Yes and No go on
+    // with the step, Cancel ends it.
+    virtual Answer askDestructive(QWidget *parent, const QString &text) = 0;
     // An information box with one OK button, waited for.
     virtual void inform(QWidget *parent, const QString &text) = 0;
     // The same under a caption of its own instead of the parent's window title.

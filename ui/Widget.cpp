@@ -159,9 +159,7 @@ void Widget::on_buttonDiag_clicked()
 
 void Widget::on_buttonAutoLock_clicked()
 {
-    if (prompter().askYesNo(this,
-            tr("Auto lock secures your entire Powerline network by randomly generating an encryption key and "
-               "applying it to all of your Powerline devices automatically")))
+    if (prompter().confirmDestructive(this, autoLockQuestion(int(m_deviceTab.size()))))
         autoLock();
 }
 

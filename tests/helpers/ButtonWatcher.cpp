@@ -24,6 +24,18 @@ bool ButtonWatcher::askYesNo(QWidget *parent, const QString &text)
     return ScriptedPrompter::askYesNo(parent, text);
 }
 
+bool ButtonWatcher::confirmDestructive(QWidget *parent, const QString &text)
+{
+    note();
+    return ScriptedPrompter::confirmDestructive(parent, text);
+}
+
+Prompter::Answer ButtonWatcher::askDestructive(QWidget *parent, const QString &text)
+{
+    note();
+    return ScriptedPrompter::askDestructive(parent, text);
+}
+
 void ButtonWatcher::inform(QWidget *parent, const QString &text)
 {
     note();

@@ -21,6 +21,8 @@ public:
     QList<ToolResult> runTogether(const QList<ToolCall> &calls) override;
 
     bool askYesNo(QWidget *parent, const QString &text) override;
+    bool confirmDestructive(QWidget *parent, const QString &text) override;
+    Answer askDestructive(QWidget *parent, const QString &text) override;
     void inform(QWidget *parent, const QString &text) override;
     std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) override;
     QString askPassword(QWidget *parent, const QString &label) override;

@@ -30,7 +30,19 @@ void ScriptedPrompter::record(Kind kind, QWidget *parent, const QString &text)
 bool ScriptedPrompter::askYesNo(QWidget *parent, const QString &text)
 {
     record(Kind::YesNo, parent, text);
-    return !m_yesNo.isEmpty() && m_yesNo.dequeue();
+    return !m_answers.isEmpty() && m_answers.dequeue() == Answer::Yes;
+}
+
+bool ScriptedPrompter::confirmDestructive(QWidget *parent, const QString &text)
+{
+    record(Kind::Destructive, parent, text);
+    return !m_answers.isEmpty() && m_answers.dequeue() == Answer::Yes;
+}
+
+Prompter::Answer ScriptedPrompter::askDestructive(QWidget *parent, const QString &text)
+{
+    record(Kind::DestructiveWithCancel, parent, text);
+    return m_answers.isEmpty() ? Answer::Cancel : m_answers.dequeue();
 }
 
 void ScriptedPrompter::inform(QWidget *parent, const QString &text)

@@ -7,7 +7,8 @@
 #include <QString>
 
 // Stands in for the real dialogs while it lives: answers from what the test queued and records every
-// prompt. A question with nothing queued is answered No, Cancel or with the empty text.
+// prompt. A question with nothing queued is answered No (Cancel where it offers Cancel), Cancel or with
+// the empty text. Every kind of question takes its answer from the one queue of answers.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -18,6 +19,8 @@ public:
         Password,
         File,
         Report,
+        Destructive, // a warning Yes/No question
+        DestructiveWithCancel, // a warning Yes/No/Cancel question
     };
     struct Prompt
     {
@@ -31,7 +34,8 @@ public:
     ScriptedPrompter(const ScriptedPrompter &) = delete;
     ScriptedPrompter &operator=(const ScriptedPrompter &) = delete;
 
-    void queueYes(bool yes = true) { m_yesNo.enqueue(yes); }
+    void queueYes(bool yes = true) { m_answers.enqueue(yes ? Answer::Yes : Answer::No); }
+    void queueCancel() { m_answers.enqueue(Answer::Cancel); }
     void queueText(const std::optional<QString> &text) { m_texts.enqueue(text); }
     void queuePassword(const QString &password) { m_passwords.enqueue(password); }
     void queueFile(const QString &path) { m_files.enqueue(path); }
@@ -41,6 +45,8 @@ public:
     QStringList texts(Kind kind) const;
 
     bool askYesNo(QWidget *parent, const QString &text) override;
+    bool confirmDestructive(QWidget *parent, const QString &text) override;
+    Answer askDestructive(QWidget *parent, const QString &text) override;
     void inform(QWidget *parent, const QString &text) override;
     void informUnder(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> askText(QWidget *parent, const QString &label, const QString &text) override;
@@ -51,7 +57,7 @@ public:
 private:
     void record(Kind kind, QWidget *parent, const QString &text);
 
-    QQueue<bool> m_yesNo;
+    QQueue<Answer> m_answers;
     QQueue<std::optional<QString>> m_texts;
     QQueue<QString> m_passwords;
     QQueue<QString> m_files;

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
+#include "maintenance/Confirmations.h"
 #include "maintenance/WebPage.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
@@ -39,7 +40,8 @@ ConfigureDialog::~ConfigureDialog() = default;
 
 void ConfigureDialog::on_buttonFactoryReset_clicked()
 {
-    if (prompter().askYesNo(this, tr("Do you want to reset all settings to the factory defaults?")))
+    const Device device = m_tile->device();
+    if (prompter().confirmDestructive(this, factoryResetQuestion(m_tile->shownName(), device.address)))
         DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).resetToFactoryDefaults();
 }
 
@@ -59,7 +61,11 @@ void ConfigureDialog::on_buttonEditDeviceName_clicked()
     const std::optional<QString> stored = nameToStore(*typed, current, modelName(device));
     if (!stored)
         return;
-    setDeviceDisplayName(device, *stored);
+    const SettingsWrite write = setDeviceDisplayName(device, *stored);
+    if (!write.stored) {
+        prompter().inform(this, tr("The name could not be stored: %1.").arg(write.problem));
+        return;
+    }
     m_tile->setDevice(device);
     setWindowTitle(m_tile->shownName());
 }

@@ -4,7 +4,9 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
+#include "discovery/Hfid.h"
 #include "maintenance/AfterFirmwareWrite.h"
+#include "maintenance/Confirmations.h"
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/FirmwareUpgrade.h"
@@ -49,17 +51,24 @@ void DeviceMaintenance::upgradeFirmware()
     const QString path = prompter().chooseExistingFile(m_dialog, firmwareDirectory());
     if (path.isEmpty())
         return;
-    setFirmwareDirectory(path);
+    const SettingsWrite remembered = setFirmwareDirectory(path);
+    if (!remembered.stored) {
+        prompter().inform(m_dialog,
+            Texts::tr("The firmware file cannot be remembered for the next upgrade: %1.").arg(remembered.problem));
+    }
     FirmwareJob job;
     job.linked = m_tile->linkedInterface();
     job.device = m_tile->device();
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
-    job.keepConfiguration = prompter().askYesNo(m_dialog, Texts::tr("Keep current configuration?"));
-    // A quit closes the open question as if it were a No, which would flash and reset the adapter.
-    if (quitRequested())
+    const Prompter::Answer keep = prompter().askDestructive(
+        m_dialog, firmwareWriteQuestion(m_tile->shownName(), job.device.address, firmwareVersion(job.device), path));
+    // Cancel ends the upgrade before anything is written. A quit closes the open question, which must
+    // not count as an answer either.
+    if (keep == Prompter::Answer::Cancel || quitRequested())
         return;
+    job.keepConfiguration = keep == Prompter::Answer::Yes;
 
     FirmwareProgress progress(m_dialog);
     const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
@@ -70,8 +79,13 @@ void DeviceMaintenance::upgradeFirmware()
         progress.finish();
         prompter().showOutcome(m_dialog, *after.outcome);
     }
-    if (after.clearStoredName)
-        setDeviceDisplayName(job.device, QString());
+    if (after.clearStoredName) {
+        const SettingsWrite cleared = setDeviceDisplayName(job.device, QString());
+        if (!cleared.stored) {
+            prompter().inform(
+                m_dialog, Texts::tr("The adapter's old name could not be removed: %1.").arg(cleared.problem));
+        }
+    }
     if (after.restartWaitMs > 0) {
         progress.setStep(Texts::tr("Waiting for the adapter to restart…"));
         pauseFor(after.restartWaitMs);
