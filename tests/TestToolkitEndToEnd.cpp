@@ -95,7 +95,8 @@ QString nmkOf(const QString &mac)
 // A remote key that the local adapter confirms and the adapter it was for does not take: it leaves.
 QJsonArray keyConfirmedAndLost(const QString &mac)
 {
-    return { QJsonObject { { "tool", "wire" }, { "command", "VS_SET_KEY" }, { "argument", mac }, { "skipCommand", true } } };
+    return { QJsonObject {
+        { "tool", "wire" }, { "command", "VS_SET_KEY" }, { "argument", mac }, { "skipCommand", true } } };
 }
 
 } // namespace

@@ -195,12 +195,13 @@ void TestToolkitMapping::contractCalls_data()
     const QStringList visit = { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I " + remoteMac };
     const QStringList back = { "plctool -e -i pc0 -M -K " + oldNmkBare, "plctool -e -i pc0 -I" };
     const Answers joined = { { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" } };
-    const Answers returned
-        = { { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" }, { "plctool", "-I", identity(localMac, oldNmk) } };
+    const Answers returned = { { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
+        { "plctool", "-I", identity(localMac, oldNmk) } };
     QTest::newRow("remote key, read back on the new network")
         << "l2command.exe" << authorize
         << keyed + gone + joined + Answers { { "plctool", "-I", identity(remoteMac, newNmk) } } + returned
-        << keyedCalls + readRemote + visit + back << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
+        << keyedCalls + readRemote + visit + back << QStringList { "apcm_authorize() Done." }
+        << QStringList { "Error" };
     QTest::newRow("remote key confirmed, then gone")
         << "l2command.exe" << authorize << keyed + gone + joined + gone + returned
         << keyedCalls + readRemote + visit + QStringList { "amptool -e -i pc0 -I " + remoteMac } + back
@@ -224,18 +225,20 @@ void TestToolkitMapping::contractCalls_data()
         << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone << keyCalls + readRemote
         << QStringList { "apcm_authorize() Error: " + remoteMac + " does not answer through the adapter cabled to pc0" }
         << QStringList { "Done" };
-    QTest::newRow("remote key refused")
-        << "l2command.exe" << authorize
-        << keys
-            + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", identity(remoteMac, oldNmk) },
+    QTest::newRow("remote key refused") << "l2command.exe" << authorize
+                                        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) },
                   { "plctool", "-J", "pc0 " + localMac + " Failure (0x01): Device refused request\n" } }
-        << keyedCalls
-        << QStringList { "apcm_authorize() Error: pc0 " + localMac + " Failure (0x01): Device refused request" }
-        << QStringList { "Done" };
+                                        << keyedCalls
+                                        << QStringList { "apcm_authorize() Error: pc0 " + localMac
+                                               + " Failure (0x01): Device refused request" }
+                                        << QStringList { "Done" };
     QTest::newRow("remote key not confirmed: the toolkit's words")
         << "l2command.exe" << authorize
         << keys
-            + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", identity(remoteMac, oldNmk) },
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) },
                   { "plctool", "-J", "pc0 " + localMac + " Set Remote Network Membership Key\n" } }
         << keyedCalls
         << QStringList { "apcm_authorize() Error: plctool did not confirm the request. (pc0 " + localMac

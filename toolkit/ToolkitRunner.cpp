@@ -361,7 +361,8 @@ QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResu
         if (line.startsWith(QFileInfo(toolkitCall.program).fileName() + QLatin1Char(':')))
             complaints << line.trimmed();
     }
-    const QString said = replaceSecrets(complaints.join(QLatin1String("; ")), secretsOf(toolkitCall) + secretsOf(served));
+    const QString said
+        = replaceSecrets(complaints.join(QLatin1String("; ")), secretsOf(toolkitCall) + secretsOf(served));
     return said.isEmpty() ? tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName()) : said;
 }
 
@@ -437,8 +438,8 @@ QString missingPrivilegeText()
 {
     // Where the programs are on this system, or their plain names where they are not (yet) installed.
     QStringList programs;
-    for (const QString &name :
-        { QStringLiteral("plctool"), QStringLiteral("amptool"), QStringLiteral("plcstat"), QStringLiteral("plcrate") }) {
+    for (const QString &name : { QStringLiteral("plctool"), QStringLiteral("amptool"), QStringLiteral("plcstat"),
+             QStringLiteral("plcrate") }) {
         const QString path = ToolkitRunner::installedProgram(name);
         programs << (path.isEmpty() ? name : path);
     }
