@@ -60,6 +60,14 @@ QList<int> recipients(const Network &network, const QString &interfaceMac, const
     return reach.contains(index) ? QList<int> { index } : QList<int> {};
 }
 
+// The adapter a remote VS_SET_KEY is for; empty for the local form, which keys the adapter that answers.
+QString remoteKeyTarget(quint16 type, const QByteArray &payload)
+{
+    if (type != vsSetKey || payload.size() < 24 || readByte(payload, 17) == 0x0F)
+        return QString();
+    return macText(payload.mid(18, 6));
+}
+
 QByteArray firmwareOf(const Adapter &adapter)
 {
     FirmwareFile nvm(FirmwareFile::Nvm);
@@ -132,7 +140,10 @@ QList<WireAnswer> WireResponder::answer(Network &network, const QString &interfa
         if (!isQualcomm(adapter))
             continue;
         const QString mac = adapter.mac;
-        const QStringList call { messageName(request.type), mac };
+        QStringList call { messageName(request.type), mac };
+        // A key for another adapter names it too, so that a fault can pick the adapter it was for.
+        if (const QString target = remoteKeyTarget(request.type, request.payload); !target.isEmpty())
+            call << target;
         Fault *fault = nullptr;
         for (Fault &candidate : network.faults) {
             if (faultMatches(candidate, QStringLiteral("wire"), call)) {
@@ -150,6 +161,8 @@ QList<WireAnswer> WireResponder::answer(Network &network, const QString &interfa
         if (fault && fault->exitCode.value_or(0) != 0) {
             // Refused without doing anything: a failure status where every confirmation has its first.
             payload = QByteArray(1, static_cast<char>(refused));
+        } else if (fault && fault->skipCommand && request.type == vsSetKey) {
+            payload = confirmKeyBlindly(network, request);
         } else if (!respond(network, index, interfaceMac, request, &payload)) {
             continue;
         }
@@ -443,6 +456,22 @@ QByteArray WireResponder::setKey(
     network.adapters[target].setNetworkMembershipKey(nmk);
     network.changed = true;
     return out;
+}
+
+QByteArray WireResponder::confirmKeyBlindly(Network &network, const Request &request)
+{
+    // What real adapters do with a key whose access key is not the adapter's: the local adapter
+    // confirms having sent it, and the adapter it was for reads another key out of it, so it leaves
+    // its network without joining the one the key was for. A local key is only confirmed.
+    const int target = network.indexOfMac(remoteKeyTarget(request.type, request.payload));
+    if (target >= 0) {
+        QByteArray misread = request.payload.mid(1, 16);
+        for (char &byte : misread)
+            byte = static_cast<char>(~byte);
+        network.adapters[target].setNetworkMembershipKey(misread);
+        network.changed = true;
+    }
+    return QByteArray(1, '\0');
 }
 
 bool WireResponder::install(Network &network, int index, const QByteArray &pib, const QByteArray &nvm, QString *why)

@@ -20,8 +20,8 @@ struct WireAnswer
 // Qualcomm Atheros toolkit sends: which adapters a request reaches through the cable of a PC
 // interface, and what each of them answers. Qualcomm Atheros adapters answer the vendor-specific
 // messages (OUI 00:B0:52) with their confirmation; Broadcom adapters ignore them. Faults staged for
-// the tool "wire" (command: the message's name, argument: the answering adapter) delay, drop or
-// refuse an answer.
+// the tool "wire" (command: the message's name, argument: the answering adapter, or the adapter a
+// remote key is for) delay, drop or refuse an answer, or confirm a key that is not taken.
 //
 // A write session or an upload to an adapter's scratch memory lasts from message to message, as in
 // the adapter's memory; everything else is read from and written to the network each time.
@@ -61,6 +61,8 @@ private:
     QByteArray writeModule(const Adapter &adapter, const QByteArray &payload);
     QByteArray commitModules(Network &network, int index, quint8 modules);
     QByteArray setKey(Network &network, int index, const QString &interfaceMac, const QByteArray &payload) const;
+    // The confirmation of a key under a fault that skips it: see the .cpp.
+    static QByteArray confirmKeyBlindly(Network &network, const Request &request);
     // Installs a written PIB and/or firmware image; false with the reason when the adapter refuses.
     static bool install(Network &network, int index, const QByteArray &pib, const QByteArray &nvm, QString *why);
 

@@ -38,6 +38,8 @@ const QString remoteAmp = QStringLiteral("0A:50:4C:00:30:04");
 // Its label carries another device password than its address gives: its access key does not match.
 const QString mislabelled = QStringLiteral("0A:50:4C:00:20:07");
 const QStringList toolkitPrograms = { "plctool", "amptool", "plcstat", "plcrate", "hpavkey", "mac2pw", "modpib" };
+const QString autoLockPassword = QStringLiteral("AutoLock-Password-123456");
+const QString typedPassword = QStringLiteral("NewSecret-123");
 
 QString toolkitOutput(const QString &program, const QStringList &arguments)
 {
@@ -78,6 +80,25 @@ QJsonObject adapterState(const QString &mac)
     return {};
 }
 
+QString networkKeyOf(const QString &password)
+{
+    return colonKey(toolkitOutput("hpavkey", { "-M", password }));
+}
+
+// The adapter's key; an adapter that was never keyed has the one of the factory password.
+QString nmkOf(const QString &mac)
+{
+    const QString nmk = adapterState(mac).value("nmk").toString();
+    return nmk.isEmpty() ? networkKeyOf("HomePlugAV") : nmk;
+}
+
+// A remote key that the local adapter confirms and the adapter it was for does not take: it leaves.
+QJsonArray keyConfirmedAndLost(const QString &mac)
+{
+    return { QJsonObject {
+        { "tool", "wire" }, { "command", "VS_SET_KEY" }, { "argument", mac }, { "skipCommand", true } } };
+}
+
 } // namespace
 
 class TestToolkitEndToEnd : public QObject
@@ -89,7 +110,8 @@ private slots:
     void init();
     void cleanup();
     void scanFindsLocalAndRemoteAdapters();
-    void autoLockNamesTheAdapterWhoseKeyDoesNotMatch();
+    void autoLockNamesTheAdapterNotKeyed_data();
+    void autoLockNamesTheAdapterNotKeyed();
     void keyChangeOfARemoteAdapter();
     void factoryReset_data();
     void factoryReset();
@@ -157,6 +179,8 @@ void TestToolkitEndToEnd::init()
     QVERIFY(m_wire.waitForReadyRead(10000));
     QVERIFY2(m_wire.readAllStandardOutput().contains("serving"), m_wire.readAllStandardError().constData());
     m_runner = std::make_unique<ToolkitRunner>();
+    // The simulated network forms again at once; a real one is given seconds.
+    m_runner->setReadBackPauses({ 0, 100, 300 });
     setToolRunner(m_runner.get());
     m_log = std::make_unique<LogCapture>();
 }
@@ -170,12 +194,18 @@ void TestToolkitEndToEnd::cleanup()
         m_wire.waitForFinished(10000);
     }
     if (m_log) {
-        // The device passwords and the keys derived from them never reach the log.
+        // The device passwords and the keys derived from them never reach the log, with or without colons.
+        QStringList keys = { networkKeyOf("HomePlugAV"), networkKeyOf(autoLockPassword), networkKeyOf(typedPassword) };
         for (const QJsonValue &value : simulatedAdapters()) {
             const QString dpw = value.toObject().value("dpw").toString();
             QVERIFY2(!m_log->text().contains(dpw), qPrintable(dpw));
+            keys << colonKey(toolkitOutput("hpavkey", { "-D", dpw })) << value.toObject().value("nmk").toString();
         }
-        const QStringList shown = m_log->linesStartingWith(QString()).filter("AutoLock-Password");
+        for (const QString &key : keys) {
+            for (const QString &form : { key, QString(key).remove(':') })
+                QVERIFY2(form.isEmpty() || !m_log->text().contains(form, Qt::CaseInsensitive), qPrintable(form));
+        }
+        const QStringList shown = m_log->linesStartingWith(QString()).filter(autoLockPassword);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
     }
     m_log.reset();
@@ -210,24 +240,42 @@ void TestToolkitEndToEnd::scanFindsLocalAndRemoteAdapters()
     QVERIFY(m_log->text().contains("\"-i\", \"pc0\""));
 }
 
-void TestToolkitEndToEnd::autoLockNamesTheAdapterWhoseKeyDoesNotMatch()
+void TestToolkitEndToEnd::autoLockNamesTheAdapterNotKeyed_data()
 {
+    QTest::addColumn<QJsonArray>("faults");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("leftItsNetwork");
+
+    QTest::newRow("key refused") << QJsonArray() << "Device refused request" << false;
+    // As real adapters do with an access key that is not theirs.
+    QTest::newRow("key confirmed, adapter gone")
+        << keyConfirmedAndLost(mislabelled) << "confirmed the key, then did not answer on it" << true;
+}
+
+void TestToolkitEndToEnd::autoLockNamesTheAdapterNotKeyed()
+{
+    QFETCH(QJsonArray, faults);
+    QFETCH(QString, reason);
+    QFETCH(bool, leftItsNetwork);
+
     HostInterfaceList interfaces;
     const DeviceList devices = discover(interfaces);
     QCOMPARE(devices.size(), 4);
-    const QString password = QStringLiteral("AutoLock-Password-123456");
+    writeNetwork(faults);
+    const QString factoryKey = nmkOf(mislabelled);
 
-    const AutoLockOutcome outcome
-        = lockNetwork(toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, password);
+    const AutoLockOutcome outcome = lockNetwork(
+        toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, autoLockPassword);
 
     QCOMPARE(outcome.unkeyed.size(), 1);
     QCOMPARE(outcome.unkeyed.first().device.address, mislabelled.toLower());
-    QVERIFY2(
-        outcome.unkeyed.first().reason.contains("Device refused request"), qPrintable(outcome.unkeyed.first().reason));
-    const QString key = colonKey(toolkitOutput("hpavkey", { "-M", password }));
+    QVERIFY2(outcome.unkeyed.first().reason.contains(reason), qPrintable(outcome.unkeyed.first().reason));
+    QVERIFY(!autoLockBox(outcome).succeeded);
+    const QString key = networkKeyOf(autoLockPassword);
     for (const QString &mac : { localPlc, remotePlc, remoteAmp })
-        QCOMPARE(adapterState(mac).value("nmk").toString(), key);
-    QCOMPARE(adapterState(mislabelled).value("nmk").toString(), QString());
+        QCOMPARE(nmkOf(mac), key);
+    QVERIFY(nmkOf(mislabelled) != key);
+    QCOMPARE(nmkOf(mislabelled) != factoryKey, leftItsNetwork);
 
     // The locked network answers the next scan without the adapter that was not keyed.
     QCOMPARE(discover(interfaces).size(), 3);
@@ -242,21 +290,32 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
     QVERIFY(kitchen != devices.cend());
 
     const Outcome changed
-        = changeNetworkKey(toolRunner(), *kitchen, pickLinkedInterface(interfaces).address, "NewSecret-123");
+        = changeNetworkKey(toolRunner(), *kitchen, pickLinkedInterface(interfaces).address, typedPassword);
     QVERIFY2(changed.succeeded, qPrintable(changed.text));
     QCOMPARE(
-        adapterState(remotePlc).value("nmk").toString(), colonKey(toolkitOutput("hpavkey", { "-M", "NewSecret-123" })));
+        adapterState(remotePlc).value("nmk").toString(), colonKey(toolkitOutput("hpavkey", { "-M", typedPassword })));
 
     // The adapter whose label does not give its key refuses; the report carries the toolkit's words.
     const auto other = std::find_if(
         devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == mislabelled.toLower(); });
     QVERIFY(other != devices.cend());
     const Outcome refused
-        = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, "NewSecret-123");
+        = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, typedPassword);
     QVERIFY(!refused.succeeded);
     QVERIFY2(refused.text.startsWith("==== ERROR ====\n") && refused.text.contains("Device refused request"),
         qPrintable(refused.text));
     QCOMPARE(adapterState(mislabelled).value("nmk").toString(), QString());
+
+    // Confirmed and not taken: the adapter is gone, and the local adapter, which joined the new network
+    // to look for it, is back on its own key.
+    writeNetwork(keyConfirmedAndLost(mislabelled));
+    const QString localKey = nmkOf(localPlc);
+    const Outcome lost = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, typedPassword);
+    QVERIFY(!lost.succeeded);
+    QVERIFY2(lost.text.contains(mislabelled.toLower() + " confirmed the key, then did not answer on it"),
+        qPrintable(lost.text));
+    QCOMPARE(nmkOf(localPlc), localKey);
+    QVERIFY(nmkOf(mislabelled) != networkKeyOf(typedPassword));
 }
 
 void TestToolkitEndToEnd::factoryReset_data()

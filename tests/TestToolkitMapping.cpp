@@ -8,6 +8,7 @@
 #include "toolkit/ToolkitCalls.h"
 #include "toolkit/ToolkitRunner.h"
 #include "app/DiagnosticReport.h"
+#include "security/KeyCalls.h"
 
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void contractCalls_data();
     void contractCalls();
     void privilegeIsReportedOnce();
+    void secretFailuresAreTold_data();
+    void secretFailuresAreTold();
     void failures_data();
     void failures();
     void rates_data();
@@ -128,23 +131,45 @@ void TestToolkitMapping::contractCalls_data()
         << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-T", remoteMac }
         << Answers { { "plctool", "-T", timeout } } << QStringList { "plctool -e -i pc0 -T " + remoteMac }
         << QStringList { "Error: plctool: Read timeout or network error" } << QStringList();
-    QTest::newRow("flash, confirmed") << "ampinit.exe"
-                                      << QStringList { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P",
-                                             "/f/a.pib", "-FF", "-R", remoteMac }
-                                      << Answers { { "amptool", "-FF",
-                                             "pc0 " + remoteMac + " Flash device\nMOD_OP 0x11\npc0 " + remoteMac
-                                                 + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" } }
-                                      << QStringList { "amptool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF -R " + remoteMac }
-                                      << QStringList { "Reset Device" } << QStringList { "Error", "MOD_OP", "AA" };
-    QTest::newRow("flash, refused")
-        << "plcinit.exe"
-        << QStringList { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P", "/f/a.pib", "-FF", "-R", localMac }
+    const QStringList flash = { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P", "/f/a.pib", "-FF", "-R" };
+    const QString plcFlash = "plctool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF " + localMac;
+    const QString plcReset = "plctool -e -i pc0 -R " + localMac;
+    const QString committed = "pc0 " + localMac + " Flash /f/a.nvm\nMOD_OP 0x11\npc0 " + localMac + " Close Session\n";
+    const QString reset = "pc0 " + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n";
+    QTest::newRow("flash, written, then reset")
+        << "plcinit.exe" << flash + QStringList { localMac }
+        << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", reset } } << QStringList { plcFlash, plcReset }
+        << QStringList { "Close Session\npc0 " + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n" }
+        << QStringList { "Error", "MOD_OP", "AA" };
+    QTest::newRow("flash, refused: no reset")
+        << "plcinit.exe" << flash + QStringList { localMac }
         << Answers { { "plctool", "-FF",
-               "pc0 " + localMac + " Close Session\npc0 " + localMac + " Failure (0x01): Device refused request\npc0 "
-                   + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n" } }
-        << QStringList { "plctool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF -R " + localMac }
-        << QStringList { "Error: pc0 " + localMac + " Failure (0x01): Device refused request" }
+               "pc0 " + localMac + " Close Session\npc0 " + localMac + " Failure (0x01): Device refused request\n" } }
+        << QStringList { plcFlash }
+        << QStringList { "Close Session", "Error: pc0 " + localMac + " Failure (0x01): Device refused request" }
         << QStringList { "Reset Device" };
+    QTest::newRow("flash, no answer: the toolkit's complaint kept")
+        << "plcinit.exe" << flash + QStringList { localMac }
+        << Answers { { "plctool", "-FF", "pc0 " + localMac + " Start Module Write Session\n" + timeout } }
+        << QStringList { plcFlash } << QStringList { timeout + "Error: plctool: Read timeout or network error" }
+        << QStringList { "Reset Device" };
+    QTest::newRow("flash, written, reset not confirmed")
+        << "plcinit.exe" << flash + QStringList { localMac }
+        << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", "pc0 " + localMac + " Reset Device\n" } }
+        << QStringList { plcFlash, plcReset } << QStringList { "Error: plctool did not confirm" } << QStringList();
+    const QString ampFlash = "amptool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF " + remoteMac;
+    QTest::newRow("flash, older chips")
+        << "ampinit.exe" << flash + QStringList { remoteMac }
+        << Answers { { "amptool", "-FF", "pc0 " + remoteMac + " Flash device\n" },
+               { "amptool", "-R", "pc0 " + remoteMac + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" } }
+        << QStringList { ampFlash, "amptool -e -i pc0 -R " + remoteMac }
+        << QStringList { "Flash device\npc0 " + remoteMac + " Reset Device" } << QStringList { "Error" };
+    QTest::newRow("flash, older chips: refused, no reset")
+        << "ampinit.exe" << flash + QStringList { remoteMac }
+        << Answers { { "amptool", "-FF",
+               "pc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Failure (0x01): Device refused request\n" } }
+        << QStringList { ampFlash } << QStringList { "Error: pc0 " + remoteMac + " Failure (0x01)" }
+        << QStringList { "Reset" };
     QTest::newRow("Broadcom discovery: none")
         << "l2command.exe" << QStringList { "02:00:00:00:00:01", "discover_list", "-t", "1" } << Answers() << noCalls
         << QStringList { "discover_list() Nodes not found." } << QStringList();
@@ -155,35 +180,75 @@ void TestToolkitMapping::contractCalls_data()
     const QStringList authorize = { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" };
     const Answers keys = { { "hpavkey", "-D", dakBare }, { "hpavkey", "-M", newNmkBare } };
     const QStringList keyCalls = { "hpavkey -D -- DPW-1", "hpavkey -M -- NPW-1", "plctool -e -i pc0 -I" };
-    QTest::newRow("remote key, left the old network")
+    const QString oldNmkBare = QString(oldNmk).remove(':');
+    // The remote adapter before its key, then its key.
+    const Answers keyed = keys
+        + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", identity(remoteMac, oldNmk) },
+              { "plctool", "-J", "pc0 " + localMac + " Set Remote Network Membership Key\npc0 " + localMac
+                      + " Setting ...\n" } };
+    const QStringList keyedCalls = keyCalls
+        + QStringList { "plctool -e -i pc0 -I " + remoteMac,
+              "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare };
+    const Answers gone = { { "plctool", "-I", "" }, { "amptool", "-I", "" } };
+    const QStringList readRemote = { "plctool -e -i pc0 -I " + remoteMac, "amptool -e -i pc0 -I " + remoteMac };
+    // The local adapter joins the new network for the read-back, and returns to its own key.
+    const QStringList visit = { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I " + remoteMac };
+    const QStringList back = { "plctool -e -i pc0 -M -K " + oldNmkBare, "plctool -e -i pc0 -I" };
+    const Answers joined = { { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" } };
+    const Answers returned = { { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
+        { "plctool", "-I", identity(localMac, oldNmk) } };
+    QTest::newRow("remote key, read back on the new network")
         << "l2command.exe" << authorize
-        << keys
-            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
-                  { "plctool", "-J", "pc0 " + localMac + " Setting ...\n" } }
-        << keyCalls
-            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare,
-                  "plctool -e -i pc0 -I " + remoteMac, "amptool -e -i pc0 -I " + remoteMac }
-        << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
+        << keyed + gone + joined + Answers { { "plctool", "-I", identity(remoteMac, newNmk) } } + returned
+        << keyedCalls + readRemote + visit + back << QStringList { "apcm_authorize() Done." }
+        << QStringList { "Error" };
+    QTest::newRow("remote key confirmed, then gone")
+        << "l2command.exe" << authorize << keyed + gone + joined + gone + returned
+        << keyedCalls + readRemote + visit + QStringList { "amptool -e -i pc0 -I " + remoteMac } + back
+        << QStringList { "apcm_authorize() Error: " + remoteMac + " confirmed the key, then did not answer on it" }
+        << QStringList { "Done", "did not return" };
+    QTest::newRow("remote key confirmed, local adapter not back")
+        << "l2command.exe" << authorize
+        << keyed + gone + joined + Answers { { "plctool", "-I", identity(remoteMac, newNmk) } }
+            + Answers { { "plctool", "-M", timeout } }
+        << keyedCalls + readRemote + visit + QStringList { "plctool -e -i pc0 -M -K " + oldNmkBare }
+        << QStringList { "apcm_authorize() Error: The adapter cabled to pc0 did not return to its own key: plctool: "
+                         "Read timeout" }
+        << QStringList { "Done", "did not answer on it" };
     QTest::newRow("remote key confirmed, but not taken")
-        << "l2command.exe" << authorize
-        << keys
-            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
-                  { "plctool", "-J", "pc0 " + localMac + " Setting ...\n" },
-                  { "plctool", "-I", identity(remoteMac, oldNmk) } }
-        << keyCalls
-            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare,
-                  "plctool -e -i pc0 -I " + remoteMac }
+        << "l2command.exe" << authorize << keyed + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } }
+        << keyedCalls + QStringList { "plctool -e -i pc0 -I " + remoteMac }
         << QStringList { "apcm_authorize() Error: " + remoteMac + " still answers with its old key" }
+        << QStringList { "Done" };
+    QTest::newRow("remote adapter absent before its key")
+        << "l2command.exe" << authorize
+        << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: " + remoteMac + " does not answer through the adapter cabled to pc0" }
         << QStringList { "Done" };
     QTest::newRow("remote key refused") << "l2command.exe" << authorize
                                         << keys
             + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) },
                   { "plctool", "-J", "pc0 " + localMac + " Failure (0x01): Device refused request\n" } }
-                                        << keyCalls
-            + QStringList { "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare }
+                                        << keyedCalls
                                         << QStringList { "apcm_authorize() Error: pc0 " + localMac
                                                + " Failure (0x01): Device refused request" }
                                         << QStringList { "Done" };
+    QTest::newRow("remote key not confirmed: the toolkit's words")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) },
+                  { "plctool", "-J", "pc0 " + localMac + " Set Remote Network Membership Key\n" } }
+        << keyedCalls
+        << QStringList { "apcm_authorize() Error: plctool did not confirm the request. (pc0 " + localMac
+               + " Set Remote Network Membership Key)" }
+        << QStringList { "Done", newNmkBare, dakBare };
+    QTest::newRow("keys not derived: the toolkit's words")
+        << "l2command.exe" << authorize << Answers { { "hpavkey", "-D", "hpavkey: DPW-1: bad password\n" } }
+        << QStringList { "hpavkey -D -- DPW-1", "hpavkey -M -- NPW-1" }
+        << QStringList { "apcm_authorize() Error: the keys could not be derived: hpavkey: ***: bad password" }
+        << QStringList { "DPW-1" };
     QStringList localAuthorize = authorize;
     localAuthorize[3] = localMac.toLower();
     QTest::newRow("local key, read back")
@@ -194,6 +259,15 @@ void TestToolkitMapping::contractCalls_data()
                   { "plctool", "-I", identity(localMac, newNmk) } }
         << keyCalls + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
         << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
+    QTest::newRow("local key not taken")
+        << "l2command.exe" << localAuthorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
+                  { "plctool", "-I", identity(localMac, oldNmk) } }
+        << keyCalls + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Error: " + localMac + " did not take the new key." }
+        << QStringList { "Done" };
     QTest::newRow("no local adapter")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
         << keyCalls + QStringList { "amptool -e -i pc0 -I" }
@@ -223,6 +297,7 @@ void TestToolkitMapping::contractCalls()
         = { { "00:00:00:00:00:00", "lo" }, { "02:00:00:00:00:01", "pc0" }, { "", "tun0" } };
     ToolkitRunner runner(
         &toolkit, [&interfaces] { return interfaces; }, [](const QString &name) { return name; });
+    runner.setReadBackPauses({ 0 });
 
     const QString output = runner.run(toolCall(program, arguments, 30000)).output;
 
@@ -256,6 +331,47 @@ void TestToolkitMapping::privilegeIsReportedOnce()
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains("cap_net_raw"));
     QVERIFY(runner.lacksPrivilege());
+}
+
+void TestToolkitMapping::secretFailuresAreTold_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<ToolResult>("answer");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("neverTold");
+
+    QTest::newRow("device password: complaint")
+        << "mac2pw.exe" << finishedResult("mac2pw: 0A504C00200: bad address\n", 1)
+        << "mac2pw.exe failed: mac2pw: 0A504C00200: bad address" << QString();
+    QTest::newRow("key: not a key") << "hpavkey.exe" << finishedResult("F778F8C090441BBC9212\n")
+                                    << "hpavkey gave no usable answer." << "F778F8C090441BBC9212";
+    QTest::newRow("key: complaint without the password")
+        << "hpavkey.exe" << finishedResult("hpavkey: Secret-Pw: too long\n", 1) << "hpavkey: ***: too long"
+        << "Secret-Pw";
+    QTest::newRow("key: crashed") << "hpavkey.exe" << resultWith(ToolStatus::Crashed, "F778F8")
+                                  << "hpavkey crashed." << "F778F8";
+}
+
+void TestToolkitMapping::secretFailuresAreTold()
+{
+    QFETCH(QString, program);
+    QFETCH(ToolResult, answer);
+    QFETCH(QString, told);
+    QFETCH(QString, neverTold);
+
+    ScriptedToolRunner toolkit;
+    toolkit.answer(QFileInfo(program).baseName(), "", answer);
+    ToolkitRunner runner(
+        &toolkit, [] { return QList<PlatformInterface>(); }, [](const QString &name) { return name; });
+    const ToolCall call = program == "mac2pw.exe" ? devicePasswordCall("0A:50:4C:00:20:0")
+                                                  : toolCall(program, { "-D", "Secret-Pw" }, 3000, { 1 });
+
+    const DerivedSecret secret = deriveSecret(runner, call);
+
+    QVERIFY(secret.value.isEmpty());
+    QVERIFY2(secret.failure.contains(told), qPrintable(secret.failure));
+    if (!neverTold.isEmpty())
+        QVERIFY2(!secret.failure.contains(neverTold), qPrintable(secret.failure));
 }
 
 void TestToolkitMapping::failures_data()

@@ -194,6 +194,15 @@ void TestWireToolkit::toolkitAgainstTheWire_data()
         << QJsonArray() << Commands { plctool + QStringList { "-J", remotePlc, "-K", "{nmk}", "-D", "{dak0}" } }
         << QStringList { "Device refused request" } << QStringList { "Setting" }
         << StateChecks { { remotePlc, "nmk", "" } };
+    // As real adapters do: the local adapter confirms, the adapter it was for misreads the key and leaves.
+    QTest::newRow("remote key confirmed, not taken")
+        << QJsonArray { fault("VS_SET_KEY", remotePlc, "skipCommand", true) }
+        << Commands { plctool + QStringList { "-J", remotePlc, "-K", "{nmk}", "-D", "{dak0}" },
+               plctool + QStringList { "-I", remotePlc } }
+        << QStringList { localPlc + " Setting ...", "Read timeout or network error" }
+        << QStringList { "refused", "MAC " + remotePlc }
+        << StateChecks { { remotePlc, "nmk", "56:81:F6:33:24:8F:D4:54:D4:BA:22:F2:38:06:A0:A2" },
+               { localPlc, "nmk", "" } };
     // Pairing: the key goes over the wiring, encrypted with the adapter's own key.
     QTest::newRow("remote key to an adapter of another network")
         << QJsonArray() << Commands { plctool + QStringList { "-J", neighbour, "-K", "{nmk}", "-D", "{dak3}" } }

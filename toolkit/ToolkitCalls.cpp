@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // The toolkit's own read time-out is 50 ms per answer; these bound a whole call.
@@ -43,6 +45,11 @@ const QString factoryResetConfirmation = QStringLiteral("Restoring ...");
 const QString resetConfirmation = QStringLiteral("Resetting ...");
 const QString broadcomNodesNotFound = QStringLiteral("discover_list() Nodes not found.\n");
 
+QString flashCommitRequest(const QString &manager)
+{
+    return manager == QLatin1String("amptool") ? QStringLiteral("Flash device") : QStringLiteral("Close Session");
+}
+
 QString toolkitManager(const QString &contractProgram)
 {
     return contractProgram.startsWith(QLatin1String("amp")) ? QStringLiteral("amptool") : QStringLiteral("plctool");
@@ -74,13 +81,18 @@ ToolCall toolkitRatesCall(const QString &interfaceName)
 ToolCall toolkitDevicePasswordCall(const QString &deviceHex)
 {
     // Without "-m" Debian's mac2pw draws a random password instead of the adapter's.
-    return toolCall(QStringLiteral("mac2pw"), { QStringLiteral("-m"), QStringLiteral("-q"), deviceHex }, keyTimeoutMs);
+    ToolCall call
+        = toolCall(QStringLiteral("mac2pw"), { QStringLiteral("-m"), QStringLiteral("-q"), deviceHex }, keyTimeoutMs);
+    call.readsErrorOutput = true; // its complaints say why there is no password
+    return call;
 }
 
 ToolCall toolkitKeyDerivationCall(const QString &option, const QString &password, int timeoutMs)
 {
     // "--": a typed password that begins with "-" is a password, not options.
-    return toolCall(QStringLiteral("hpavkey"), { option, QStringLiteral("--"), password }, timeoutMs, { 2 });
+    ToolCall call = toolCall(QStringLiteral("hpavkey"), { option, QStringLiteral("--"), password }, timeoutMs, { 2 });
+    call.readsErrorOutput = true;
+    return call;
 }
 
 ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceName, const QString &address,
@@ -107,9 +119,12 @@ ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, 
     const QString &pibPath, const QString &address, int timeoutMs)
 {
     return managerCall(manager, interfaceName,
-        { QStringLiteral("-N"), nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), QStringLiteral("-R"),
-            address },
-        timeoutMs);
+        { QStringLiteral("-N"), nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), address }, timeoutMs);
+}
+
+ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, const QString &address)
+{
+    return managerCall(manager, interfaceName, { QStringLiteral("-R"), address });
 }
 
 ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs)
@@ -137,6 +152,21 @@ QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QSt
     if (!result.output.contains(confirmation))
         return QCoreApplication::translate("Toolkit", "%1 did not confirm the request.").arg(call.program);
     return QString();
+}
+
+QString toolkitWords(const QString &output, const QString &interfaceName)
+{
+    static const QStringList programs = { QStringLiteral("plctool:"), QStringLiteral("amptool:"),
+        QStringLiteral("plcstat:"), QStringLiteral("plcrate:") };
+    QString words;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const bool own = (!interfaceName.isEmpty() && line.startsWith(interfaceName + QLatin1Char(' ')))
+            || std::any_of(programs.cbegin(), programs.cend(),
+                [&line](const QString &program) { return line.startsWith(program); });
+        if (own || line.contains(QLatin1String("Operation not permitted")))
+            words += line + QLatin1Char('\n');
+    }
+    return words;
 }
 
 bool lacksRawSocketPrivilege(const QString &output)

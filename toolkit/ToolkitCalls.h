@@ -31,12 +31,16 @@ ToolCall toolkitFactoryResetCall(
     const QString &manager, const QString &interfaceName, const QString &address, int timeoutMs);
 ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, const QString &nvmPath,
     const QString &pibPath, const QString &address, int timeoutMs);
+ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, const QString &address);
 ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs);
 
 // The words by which the toolkit confirms an adapter's answer.
 extern const QString keySetConfirmation; // "Setting ..."
 extern const QString factoryResetConfirmation; // "Restoring ..."
 extern const QString resetConfirmation; // "Resetting ..."
+// The last request of a flash, which the adapter answers only when the write is committed: "Close
+// Session" (plctool), "Flash device" (amptool).
+QString flashCommitRequest(const QString &manager);
 
 // Why a toolkit call did not do its work, or empty when the adapter confirmed it: the toolkit's own
 // failure lines ("Read timeout or network error", "Failure (0x01): Device refused request", "Operation
@@ -44,6 +48,10 @@ extern const QString resetConfirmation; // "Resetting ..."
 // The toolkit prints its request before any answer and never says "Error", so only `confirmation`
 // counts as success.
 QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
+
+// The toolkit's own lines in an output: its requests, confirmations and failures ("pc0 <MAC> Reset
+// Device"), and its programs' complaints ("plctool: ..."); not its dumps.
+QString toolkitWords(const QString &output, const QString &interfaceName);
 
 // Whether the toolkit was refused the raw socket it needs.
 bool lacksRawSocketPrivilege(const QString &output);

@@ -1,6 +1,8 @@
 #include "toolkit/ToolkitRunner.h"
 
 #include "tools/CallFault.h"
+#include "tools/SecretScrubber.h"
+#include "tools/ToolNames.h"
 #include "tools/ToolProcess.h"
 #include "discovery/IdentityBlocks.h"
 #include "toolkit/ToolkitCalls.h"
@@ -9,6 +11,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <optional>
 
@@ -23,8 +26,7 @@ class ToolkitTexts
 // The log says it in English, the notice box in the user's language.
 const char missingPrivilege[] = QT_TRANSLATE_NOOP("Toolkit",
     "The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right "
-    "instead of running this program as root, for example: sudo setcap cap_net_raw+ep /usr/bin/plctool "
-    "/usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate");
+    "instead of running this program as root, for example: sudo setcap cap_net_raw+ep %1");
 
 // Calls that are served at once: the started call only hands over its result.
 class ServedTool : public StartedTool
@@ -58,6 +60,11 @@ struct ToolkitRunner::Identity
     std::optional<IdentityBlock> block;
     QString failure; // why nobody answered
 };
+
+std::function<bool(const ToolkitRunner::Identity &)> ToolkitRunner::hasKey(const QString &nmk)
+{
+    return [nmk](const Identity &identity) { return identity.block && identity.block->nmk == nmk; };
+}
 
 ToolkitRunner::ToolkitRunner(ToolRunner *toolkit, InterfaceSource interfaces, ProgramLocator locate)
     : m_ownRunner(toolkit ? nullptr : std::make_unique<ProcessToolRunner>())
@@ -106,26 +113,26 @@ ToolResult ToolkitRunner::serve(const ToolCall &call)
 {
     const QString program = QFileInfo(call.program).fileName();
     const QString interfaceName = valueAfter(call.arguments, QStringLiteral("-i"));
-    if (program == QLatin1String("pcapdevs.exe"))
+    if (program == Tool::pcapdevs)
         return finishedResult(interfaceListText(m_interfaces()));
-    if (program == QLatin1String("plcinit.exe") || program == QLatin1String("ampinit.exe")) {
+    if (program == Tool::plcinit || program == Tool::ampinit) {
         if (call.arguments.contains(QStringLiteral("-T")))
             return serveFactoryReset(call, interfaceName);
         if (call.arguments.contains(QStringLiteral("-FF")))
             return serveFlash(call, interfaceName);
         return serveIdentity(call, interfaceName);
     }
-    if (program == QLatin1String("plcrate.exe"))
+    if (program == Tool::plcrate)
         return finishedResult(unpaddedRateLines(runToolkit(toolkitRatesCall(interfaceName), call).output));
-    if (program == QLatin1String("mac2pw.exe"))
+    if (program == Tool::mac2pw)
         return serveSecret(call, toolkitDevicePasswordCall(valueAfter(call.arguments, QStringLiteral("-q"))), false);
-    if (program == QLatin1String("hpavkey.exe")) {
+    if (program == Tool::hpavkey) {
         const QString option = call.arguments.value(0);
         return serveSecret(call, toolkitKeyDerivationCall(option, call.arguments.value(1), call.timeoutMs), true);
     }
-    if (program == QLatin1String("modpib.exe"))
+    if (program == Tool::modpib)
         return runToolkit(toolkitModpibCall(call.arguments, call.timeoutMs), call);
-    if (program == QLatin1String("l2command.exe"))
+    if (program == Tool::l2command)
         return serveBroadcom(call);
     return finishedResult(errorLine(ToolkitTexts::tr("%1 has no counterpart in the toolkit.").arg(program)), 1);
 }
@@ -162,24 +169,24 @@ ToolResult ToolkitRunner::serveFactoryReset(const ToolCall &call, const QString 
 ToolResult ToolkitRunner::serveFlash(const ToolCall &call, const QString &interfaceName)
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
+    const QString address = call.arguments.value(call.arguments.size() - 1);
     const ToolCall flash = toolkitFlashCall(manager, interfaceName, valueAfter(call.arguments, QStringLiteral("-N")),
-        valueAfter(call.arguments, QStringLiteral("-P")), call.arguments.value(call.arguments.size() - 1),
-        call.timeoutMs);
+        valueAfter(call.arguments, QStringLiteral("-P")), address, call.timeoutMs);
     const ToolResult result = runToolkit(flash, call);
-    // Only the toolkit's own lines ("eth0 <MAC> Flash ..."), not its dumps of each chunk's header.
-    QStringList lines;
-    for (const QString &line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(interfaceName + QLatin1Char(' '))
-            || line.contains(QLatin1String("Operation not permitted")))
-            lines << line;
+    // Only the toolkit's own lines ("eth0 <MAC> Flash ...", "plctool: ..."), not its dumps of each chunk.
+    QString output = toolkitWords(result.output, interfaceName);
+    // The write's last request answered without a failure is its success: the toolkit prints nothing
+    // after it. Its flash does not reset the adapter either, so the reset is asked for on its own, once
+    // the write has succeeded: a refused write is never followed by one.
+    QString failure = toolkitFailure(flash, result, flashCommitRequest(manager));
+    if (failure.isEmpty()) {
+        const ToolCall reset = toolkitResetCall(manager, interfaceName, address);
+        const ToolResult resetResult = runToolkit(reset, call);
+        output += toolkitWords(resetResult.output, interfaceName);
+        failure = toolkitFailure(reset, resetResult, resetConfirmation);
     }
-    const QString failure = toolkitFailure(flash, result, resetConfirmation);
-    QString output = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (!failure.isEmpty()) {
-        // The toolkit names the reset request "Reset Device" even after a refused write.
-        output.replace(QLatin1String("Reset Device"), QLatin1String("Reset requested"));
+    if (!failure.isEmpty())
         output += errorLine(failure);
-    }
     return finishedResult(output);
 }
 
@@ -189,10 +196,13 @@ ToolResult ToolkitRunner::serveSecret(const ToolCall &call, const ToolCall &tool
     QString value = result.output.trimmed();
     if (asKey)
         value = colonKey(value);
-    // Empty output is what the operations take for a secret that could not be derived.
-    if (callFault(result) != CallFault::None || value.isEmpty() || value.contains(QLatin1Char(' ')))
-        return finishedResult(QString(), 1);
-    return finishedResult(value + QLatin1Char('\n'));
+    if (callFault(result) == CallFault::None && !value.isEmpty() && !value.contains(QLatin1Char(' ')))
+        return finishedResult(value + QLatin1Char('\n'));
+    // Empty output is what the operations take for a secret that could not be derived; why is told
+    // apart, in the toolkit's words and never with what it printed as the secret.
+    ToolResult failed = finishedResult(QString(), 1);
+    failed.complaint = secretFailure(toolkitCall, result, call);
+    return failed;
 }
 
 ToolResult ToolkitRunner::serveBroadcom(const ToolCall &call)
@@ -208,8 +218,7 @@ ToolResult ToolkitRunner::serveBroadcom(const ToolCall &call)
     if (command == QLatin1String("discover_list"))
         return finishedResult(broadcomNodesNotFound);
     return finishedResult(
-        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")),
-        1);
+        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")), 1);
 }
 
 // The Windows path sets every Qualcomm Atheros adapter's key with the Broadcom tool's authorize
@@ -231,49 +240,156 @@ QString ToolkitRunner::keyFailure(const ToolCall &call, const QString &interface
 {
     const ToolCall dakCall = toolkitKeyDerivationCall(QStringLiteral("-D"), call.arguments.value(4), 3000);
     const ToolCall nmkCall = toolkitKeyDerivationCall(QStringLiteral("-M"), call.arguments.value(6), 3000);
-    const QString dak = runToolkit(dakCall, call).output.trimmed();
-    const QString nmk = runToolkit(nmkCall, call).output.trimmed();
-    if (colonKey(dak).isEmpty() || colonKey(nmk).isEmpty())
-        return ToolkitTexts::tr("the keys could not be derived with hpavkey.");
+    const ToolResult dakResult = runToolkit(dakCall, call);
+    const ToolResult nmkResult = runToolkit(nmkCall, call);
+    const QString dak = dakResult.output.trimmed();
+    const QString nmk = nmkResult.output.trimmed();
+    if (colonKey(dak).isEmpty())
+        return ToolkitTexts::tr("the keys could not be derived: %1").arg(secretFailure(dakCall, dakResult, call));
+    if (colonKey(nmk).isEmpty())
+        return ToolkitTexts::tr("the keys could not be derived: %1").arg(secretFailure(nmkCall, nmkResult, call));
+    ToolCall served = call; // the derived keys are secrets of the call too
+    served.secrets << dak << nmk << colonKey(dak) << colonKey(nmk);
 
-    const Identity local = readIdentity(interfaceName, QString(), call);
+    const Identity local = readIdentity(interfaceName, QString(), served);
     if (!local.block)
         return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
-    const bool isLocal = local.block->mac.compare(address, Qt::CaseInsensitive) == 0;
-    const ToolCall keyCall = isLocal ? toolkitLocalKeyCall(local.manager, interfaceName, nmk)
-                                     : toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
-    const QString refused = toolkitFailure(keyCall, runToolkit(keyCall, call), keySetConfirmation);
+    if (local.block->mac.compare(address, Qt::CaseInsensitive) == 0)
+        return localKeyFailure(served, interfaceName, local, nmk);
+    return remoteKeyFailure(served, interfaceName, local, address, nmk, dak);
+}
+
+QString ToolkitRunner::localKeyFailure(
+    const ToolCall &served, const QString &interfaceName, const Identity &local, const QString &nmk)
+{
+    const QString refused = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!refused.isEmpty())
         return refused;
-
-    const Identity keyed = readIdentity(interfaceName, isLocal ? QString() : address, call);
-    if (isLocal) {
-        if (!keyed.block || keyed.block->nmk != colonKey(nmk))
-            return ToolkitTexts::tr("%1 did not take the new key.").arg(address);
-        readBackRemotes(interfaceName, nmk);
-        return QString();
-    }
-    // A remote adapter that took the key has left the local adapter's network; one that still answers
-    // there with another key did not take it (a wrong device password is confirmed all the same).
-    if (keyed.block && keyed.block->nmk != colonKey(nmk))
-        return ToolkitTexts::tr(
-            "%1 still answers with its old key: it did not take the new one (is its device password right?).")
-            .arg(address);
-    m_keyedRemotes[interfaceName] << KeyedRemote { address, nmk };
+    const Identity keyed = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)));
+    if (!keyed.block)
+        return ToolkitTexts::tr("the adapter cabled to %1 confirmed the key, then did not answer: %2")
+            .arg(interfaceName, keyed.failure);
+    if (keyed.block->nmk != colonKey(nmk))
+        return ToolkitTexts::tr("%1 did not take the new key.").arg(local.block->mac);
     return QString();
 }
 
-void ToolkitRunner::readBackRemotes(const QString &interfaceName, const QString &nmk)
+// The local adapter carries every message to a remote one, and only to the members of its own
+// network. So a remote adapter is read once before its key (through the local adapter's network:
+// one that is already absent is not keyed), and after it, once through that network (one that still
+// answers there did not take the key) and then through the new network, which the local adapter joins
+// for the read-back and leaves again: it is keyed when its turn comes (Auto Lock keys it last), or
+// not at all (a key change of one remote adapter).
+QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &interfaceName, const Identity &local,
+    const QString &address, const QString &nmk, const QString &dak)
 {
-    ToolCall served; // nothing of the served call is secret here
-    served.secrets << nmk;
-    for (const KeyedRemote &remote : m_keyedRemotes.take(interfaceName)) {
-        if (remote.nmk != nmk)
-            continue;
-        if (!readIdentity(interfaceName, remote.address, served).block)
-            qWarning().noquote()
-                << QStringLiteral("%1 does not answer through the new network: it is not keyed.").arg(remote.address);
+    const QString newKey = colonKey(nmk);
+    const Identity before = readIdentity(interfaceName, address, served);
+    if (!before.block)
+        return ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
+            .arg(address, interfaceName, before.failure);
+    const ToolCall keyCall = toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
+    const QString refused = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served,
+        interfaceName);
+    if (!refused.isEmpty())
+        return refused;
+
+    const QString notTaken
+        = ToolkitTexts::tr("%1 still answers with its old key: it did not take the new one (is its device password right?)")
+              .arg(address);
+    const QString notAnswering
+        = ToolkitTexts::tr("%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)")
+              .arg(address);
+    if (local.block->nmk == newKey) {
+        // The local adapter is already on the new network: the adapter stays where it was.
+        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey));
+        if (!keyed.block)
+            return notAnswering;
+        return keyed.block->nmk == newKey ? QString() : notTaken;
     }
+    const Identity stayed = readIdentityUntil(interfaceName, address, served,
+        [&newKey](const Identity &identity) { return !identity.block || identity.block->nmk == newKey; });
+    if (stayed.block)
+        return stayed.block->nmk == newKey ? QString() : notTaken;
+
+    QStringList problems;
+    const QString joined = setLocalKey(served, interfaceName, local.manager, nmk);
+    if (!joined.isEmpty()) {
+        problems << ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
+                        .arg(address, interfaceName, joined);
+    } else {
+        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey));
+        if (!keyed.block || keyed.block->nmk != newKey)
+            problems << notAnswering;
+    }
+    const QString ownKey = QString(local.block->nmk).remove(QLatin1Char(':'));
+    QString back = setLocalKey(served, interfaceName, local.manager, ownKey);
+    if (back.isEmpty()) {
+        const Identity returned = readIdentityUntil(interfaceName, QString(), served, hasKey(local.block->nmk));
+        if (!returned.block || returned.block->nmk != local.block->nmk)
+            back = returned.block ? ToolkitTexts::tr("it answers with another key.") : returned.failure;
+    }
+    if (!back.isEmpty())
+        problems << ToolkitTexts::tr("The adapter cabled to %1 did not return to its own key: %2").arg(interfaceName, back);
+    return problems.join(QLatin1Char(' '));
+}
+
+QString ToolkitRunner::setLocalKey(
+    const ToolCall &served, const QString &interfaceName, const QString &manager, const QString &nmk)
+{
+    const ToolCall keyCall = toolkitLocalKeyCall(manager, interfaceName, nmk);
+    return confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served, interfaceName);
+}
+
+QString ToolkitRunner::confirmationFailure(const ToolCall &toolkitCall, const ToolResult &result,
+    const QString &confirmation, const ToolCall &served, const QString &interfaceName) const
+{
+    const QString failure = toolkitFailure(toolkitCall, result, confirmation);
+    if (failure.isEmpty())
+        return QString();
+    // The toolkit's own words ("pc0 <MAC> Set Remote Network Membership Key") say how far it came.
+    const QString words = replaceSecrets(toolkitWords(result.output, interfaceName), secretsOf(served))
+                              .trimmed()
+                              .replace(QLatin1Char('\n'), QLatin1String("; "));
+    if (words.isEmpty() || failure.contains(words))
+        return failure;
+    return failure + QStringLiteral(" (") + words + QLatin1Char(')');
+}
+
+QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResult &result, const ToolCall &served)
+{
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::None)
+        return callFaultLine(toolkitCall, fault);
+    // Whatever it printed may be the secret, or hold it: only its complaints ("hpavkey: ...") are told.
+    QStringList complaints;
+    for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QFileInfo(toolkitCall.program).fileName() + QLatin1Char(':')))
+            complaints << line.trimmed();
+    }
+    const QString said
+        = replaceSecrets(complaints.join(QLatin1String("; ")), secretsOf(toolkitCall) + secretsOf(served));
+    return said.isEmpty() ? ToolkitTexts::tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName()) : said;
+}
+
+ToolkitRunner::Identity ToolkitRunner::readIdentityUntil(const QString &interfaceName, const QString &address,
+    const ToolCall &served, const std::function<bool(const Identity &)> &settled)
+{
+    // A network takes a moment to form again after a key: a few reads, a little apart, bounded.
+    Identity identity;
+    for (const int pauseMs : m_readBackPausesMs) {
+        if (pauseMs > 0)
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+        identity = readIdentity(interfaceName, address, served);
+        if (settled(identity))
+            break;
+    }
+    return identity;
+}
+
+void ToolkitRunner::setReadBackPauses(const QList<int> &pausesMs)
+{
+    m_readBackPausesMs = pausesMs.isEmpty() ? QList<int> { 0 } : pausesMs;
 }
 
 ToolkitRunner::Identity ToolkitRunner::readIdentity(
@@ -297,6 +413,19 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
     return identity;
 }
 
+// Where the programs that need the right are on this system, or their plain names where they are not
+// (yet) installed.
+static QString privilegedPrograms()
+{
+    QStringList programs;
+    for (const QString &name : { QStringLiteral("plctool"), QStringLiteral("amptool"), QStringLiteral("plcstat"),
+             QStringLiteral("plcrate") }) {
+        const QString path = ToolkitRunner::installedProgram(name);
+        programs << (path.isEmpty() ? name : path);
+    }
+    return programs.join(QLatin1Char(' '));
+}
+
 ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &served)
 {
     const QString name = toolkitCall.program;
@@ -317,7 +446,7 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
     const ToolResult result = m_toolkit.run(toolkitCall);
     if (lacksRawSocketPrivilege(result.output) && !m_privilegeMissing) {
         m_privilegeMissing = true;
-        qWarning().noquote() << QString::fromUtf8(missingPrivilege);
+        qWarning().noquote() << QString::fromUtf8(missingPrivilege).arg(privilegedPrograms());
         if (m_privilegeNotice)
             m_privilegeNotice(missingPrivilegeText());
     }
@@ -326,5 +455,5 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
 
 QString missingPrivilegeText()
 {
-    return ToolkitTexts::tr(missingPrivilege);
+    return ToolkitTexts::tr(missingPrivilege).arg(privilegedPrograms());
 }

@@ -3,7 +3,6 @@
 #include "tools/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -39,13 +38,12 @@ public:
 
     static QString installedProgram(const QString &name);
 
+    // Read-backs after a key are made after each of these pauses until they settle; the default
+    // gives a real network a few seconds to form again. Tests take shorter ones.
+    void setReadBackPauses(const QList<int> &pausesMs);
+
 private:
     struct Identity;
-    struct KeyedRemote
-    {
-        QString address;
-        QString nmk;
-    };
 
     ToolResult serve(const ToolCall &call);
     ToolResult serveIdentity(const ToolCall &call, const QString &interfaceName);
@@ -55,11 +53,26 @@ private:
     ToolResult serveBroadcom(const ToolCall &call);
     ToolResult serveKey(const ToolCall &call);
     QString keyFailure(const ToolCall &call, const QString &interfaceName, const QString &address);
-    void readBackRemotes(const QString &interfaceName, const QString &nmk);
+    QString localKeyFailure(
+        const ToolCall &served, const QString &interfaceName, const Identity &local, const QString &nmk);
+    QString remoteKeyFailure(const ToolCall &served, const QString &interfaceName, const Identity &local,
+        const QString &address, const QString &nmk, const QString &dak);
+    // Gives the local adapter `nmk`; why it did not confirm, or empty.
+    QString setLocalKey(
+        const ToolCall &served, const QString &interfaceName, const QString &manager, const QString &nmk);
+    // toolkitFailure() with the toolkit's own lines, which say how far it came.
+    QString confirmationFailure(const ToolCall &toolkitCall, const ToolResult &result, const QString &confirmation,
+        const ToolCall &served, const QString &interfaceName) const;
+    // Why mac2pw or hpavkey gave no secret, in its own words, never with what it printed.
+    static QString secretFailure(const ToolCall &toolkitCall, const ToolResult &result, const ToolCall &served);
 
     // One toolkit call, with the secrets of the call it serves.
     ToolResult runToolkit(ToolCall toolkitCall, const ToolCall &served);
     Identity readIdentity(const QString &interfaceName, const QString &address, const ToolCall &served);
+    Identity readIdentityUntil(const QString &interfaceName, const QString &address, const ToolCall &served,
+        const std::function<bool(const Identity &)> &settled);
+    // A read-back is settled once the adapter answers with `nmk`.
+    static std::function<bool(const Identity &)> hasKey(const QString &nmk);
 
     std::unique_ptr<ToolRunner> m_ownRunner;
     ToolRunner &m_toolkit;
@@ -69,7 +82,7 @@ private:
     bool m_privilegeMissing = false;
     bool m_broadcomExplained = false;
     QStringList m_missingPrograms;
-    QHash<QString, QList<KeyedRemote>> m_keyedRemotes; // by interface, until its local adapter is keyed
+    QList<int> m_readBackPausesMs = { 0, 500, 1000, 2000, 3000 };
 };
 
 // What the window shows when the toolkit has no raw socket: the least-privilege remedy in plain words.

@@ -42,6 +42,9 @@ struct ToolResult
     int exitCode = -1; // -1 unless the tool finished
     ToolStatus status = ToolStatus::NotStarted;
     qint64 droppedBytes = 0; // output beyond what a call keeps, read and thrown away
+    // Why a tool that prints a secret gave none, in its own words, where a runner read them apart
+    // from the output (which is the secret); never the secret itself.
+    QString complaint;
 
     bool started() const { return status != ToolStatus::NotStarted; }
 };
