@@ -154,6 +154,7 @@ int main(int argc, char *argv[])
             = lockNetwork(runner, devices, devices.first().address, interfaceAddress, password);
         const qint64 wall = timer.elapsed();
         programMs << runner.togetherMs();
+        const int holdingNewPassword = holding(statePath, password);
         runner.write(callsPath);
         writeNetwork(statePath);
         floorMs << spawnFloorMs(callsPath);
@@ -167,7 +168,7 @@ int main(int argc, char *argv[])
                    .arg(ratios.last(), 0, 'f', 3)
                    .arg(wall)
                    .arg(outcome.unkeyed.size())
-                   .arg(holding(statePath, password))
+                   .arg(holdingNewPassword)
                    .arg(devices.size());
     }
     out << QStringLiteral("%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
