@@ -1,5 +1,6 @@
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
+#include "base/LogBuffer.h"
 #include "base/Settings.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitRunner.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         QApplication application(argc, argv);
+        flushLogWhenIdle();
         quitEventLoopOnTerminationSignals();
         QString problem;
         const ToolSource source = chooseToolSource(application.arguments(), toolsSetting(), &problem);
