@@ -4,6 +4,7 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
+#include "ui/WifiMark.h"
 #include "discovery/TileTexts.h"
 
 SubWidget::SubWidget(QWidget *parent)
@@ -11,6 +12,7 @@ SubWidget::SubWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
+    m_ui->labelWifi->setPixmap(wifiMark());
     m_ui->widget->raise();
     // Their icons are not in the form, so that a tile decodes none of its own (see setButtonsShown).
     setButtonsShown(false);
