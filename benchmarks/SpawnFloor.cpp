@@ -71,8 +71,10 @@ Child spawn(const Call &call)
 void collect(std::vector<Child> &children)
 {
     std::vector<pollfd> open;
-    for (const Child &child : children)
-        open.push_back({ child.output, POLLIN, 0 });
+    for (const Child &child : children) {
+        if (child.output >= 0)
+            open.push_back({ child.output, POLLIN, 0 });
+    }
     char buffer[65536];
     while (!open.empty()) {
         if (::poll(open.data(), open.size(), -1) < 0 && errno != EINTR)
