@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-template<typename Number>
-Number median(QList<Number> values)
+template <typename Number> Number median(QList<Number> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? Number(-1) : values.at(values.size() / 2);

@@ -22,7 +22,6 @@
 #include "helpers/TemporaryDirectory.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -30,6 +29,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 
 #include <unistd.h>

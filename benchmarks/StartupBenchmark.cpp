@@ -151,8 +151,9 @@ int main(int argc, char *argv[])
                .arg(paintsBeforeScan)
                .arg(runs)
         << Qt::endl;
-    out << QStringLiteral("peak memory after a scan of %1 adapters: %2 MiB against the raster window's %3 MiB, ratio %4 "
-                          "(target 1.25 or less)")
+    out << QStringLiteral(
+        "peak memory after a scan of %1 adapters: %2 MiB against the raster window's %3 MiB, ratio %4 "
+        "(target 1.25 or less)")
                .arg(remoteAdapters)
                .arg(median(programPeak) / 1024.0, 0, 'f', 1)
                .arg(median(floorPeak) / 1024.0, 0, 'f', 1)

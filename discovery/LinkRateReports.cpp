@@ -107,8 +107,7 @@ void applyPeerStatistics(DeviceList &devices, const QString &report)
         for (int i = 0; i < devices.size(); ++i) {
             lines += (i ? QStringLiteral("\n") : QString()) + addresses.at(i) + QLatin1Char(' ') + peer;
             if (addresses.at(i) == peer) {
-                devices[i].rate
-                    = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+                devices[i].rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
             }
         }
         if (!devices.isEmpty())

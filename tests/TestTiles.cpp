@@ -119,8 +119,7 @@ void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
         QLabel richText(mark->parentWidget());
         richText.setAlignment(mark->alignment());
         richText.setTextFormat(Qt::RichText);
-        richText.setText(
-            QStringLiteral("<html><head/><body><p><img src=\":/rc/Button_Wifi.png\"/></p></body></html>"));
+        richText.setText(QStringLiteral("<html><head/><body><p><img src=\":/rc/Button_Wifi.png\"/></p></body></html>"));
         QCOMPARE(mark->sizeHint(), richText.sizeHint());
         richText.setGeometry(mark->geometry());
         richText.show();

@@ -4,8 +4,8 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
-#include "ui/WifiMark.h"
 #include "discovery/TileTexts.h"
+#include "ui/WifiMark.h"
 
 SubWidget::SubWidget(QWidget *parent)
     : DeviceTile(parent)
