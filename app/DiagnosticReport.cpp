@@ -4,7 +4,6 @@
 #include "app/Version.h"
 #include "toolkit/ToolChoice.h"
 
-#include <QHostInfo>
 #include <QProcessEnvironment>
 #include <QSysInfo>
 
@@ -17,7 +16,7 @@ DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const Devic
     facts.productName = QSysInfo::prettyProductName();
     facts.kernelVersion = QSysInfo::kernelVersion();
     facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
-    facts.hostName = QHostInfo::localHostName();
+    facts.hostName = QSysInfo::machineHostName();
     facts.userName = QProcessEnvironment::systemEnvironment().value(QStringLiteral("USERNAME"));
     facts.interfaceAddress = pickLinkedInterface(interfaces).address;
     facts.deviceAddress = local.address;

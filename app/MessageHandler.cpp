@@ -1,14 +1,16 @@
 #include "app/MessageHandler.h"
 
+#include "base/LogBuffer.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <cstdio>
-
-void messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     QByteArray line = message.toLocal8Bit();
     line.append('\n');
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-    std::fflush(stderr);
+    appendLogLine(line);
+    // Qt aborts the program right after a fatal message.
+    if (type == QtFatalMsg)
+        flushLog();
 }

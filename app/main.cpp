@@ -1,6 +1,7 @@
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
 #include "app/Translations.h"
+#include "base/LogBuffer.h"
 #include "base/Settings.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitRunner.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     {
         QApplication application(argc, argv);
         const auto translations = installTranslations(QLocale());
+        flushLogWhenIdle();
         quitEventLoopOnTerminationSignals();
         QString problem;
         const ToolSource source = chooseToolSource(application.arguments(), toolsSetting(), &problem);

@@ -1,7 +1,13 @@
 // Prints how well Auto Lock overlaps the key calls of the remote adapters: sixteen remote Broadcom
 // adapters whose key calls each take 300 ms in the simulator. The figure is the time of the step that
-// starts and collects those calls divided by 300 ms: about 1 when they run at the same time, 16 when
-// they run one after another.
+// starts and collects those calls, against the floor: the same sixteen calls started together with
+// posix_spawn by SpawnFloor, run after each run of the program on a fresh network. The time divided by
+// 300 ms is printed too: about 1 when the calls run at the same time, 16 when they run one after
+// another; the simulator's own start-up keeps it above 1 even for the floor.
+#include "CallRecorder.h"
+#include "Figures.h"
+
+#include "app/MessageHandler.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
 #include "tools/Staging.h"
@@ -20,11 +26,13 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int remoteAdapters = 16;
 constexpr int keyCallDelayMs = 300;
-constexpr int runs = 5;
+
 // The loopback interface: the simulator counts it, and it exists everywhere.
 const QString interfaceAddress = QStringLiteral("00:00:00:00:00:00");
 
@@ -53,8 +61,8 @@ void writeNetwork(const QString &path)
 }
 
 // The process runner, timing the calls that are started without waiting: from the first start to
-// the last collection.
-class TimingRunner : public ProcessToolRunner
+// the last collection. It records those calls alone for the floor.
+class TimingRunner : public CallRecorder
 {
 public:
     TimingRunner() { m_clock.start(); }
@@ -67,8 +75,9 @@ public:
         if (m_firstStartedMs < 0)
             m_firstStartedMs = m_clock.elapsed();
         ++together;
-        return std::make_unique<Timed>(ProcessToolRunner::start(call), *this);
+        return std::make_unique<Timed>(CallRecorder::start(call), *this);
     }
+    ToolResult run(const ToolCall &call) override { return ProcessToolRunner::run(call); }
 
 private:
     class Timed : public StartedTool
@@ -110,13 +119,18 @@ int holding(const QString &statePath, const QString &password)
 
 int main(int argc, char *argv[])
 {
+    const int runs = std::max(5, argc > 1 ? atoi(argv[1]) : 0);
     QTemporaryDir dir;
     setTemporaryDirectory(dir.path());
     const QString statePath = dir.filePath("network.json");
     qputenv("PLCSIM_NETWORK", QFile::encodeName(statePath));
     stageTools();
     QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // The log costs the program what it costs a user who keeps it in a file.
+    QFile log(dir.filePath("log.txt"));
+    log.open(QIODevice::WriteOnly);
+    ::dup2(log.handle(), STDERR_FILENO);
+    qInstallMessageHandler(messageHandler);
     QTextStream out(stdout);
 
     DeviceList devices;
@@ -125,8 +139,11 @@ int main(int argc, char *argv[])
             "Home_PX-B600_FW1.10b05_FWDate:Mar 01 2017", QString(), "brcm", QString(), QString(), QString());
     }
 
-    // The machine may be shared: several runs, each on a fresh network, and their median.
-    QList<double> ratios;
+    // The machine may be shared: several runs, each on a fresh network, the floor right after the
+    // program, and their medians.
+    const QString callsPath = dir.filePath("calls.tsv");
+    QList<double> programMs, floorMs, ratios;
+    out << "before: " << loadAverage() << "\n";
     for (int run = 0; run < runs; ++run) {
         writeNetwork(statePath);
         TimingRunner runner;
@@ -136,24 +153,34 @@ int main(int argc, char *argv[])
         const AutoLockOutcome outcome
             = lockNetwork(runner, devices, devices.first().address, interfaceAddress, password);
         const qint64 wall = timer.elapsed();
-        ratios << double(runner.togetherMs()) / keyCallDelayMs;
-        out << QStringLiteral("run %1: %2 remote key calls started and collected in %3 ms, ratio %4; whole Auto "
-                              "Lock %5 ms; not keyed %6; holding the new password %7 of %8\n")
+        programMs << runner.togetherMs();
+        const int holdingNewPassword = holding(statePath, password);
+        runner.write(callsPath);
+        writeNetwork(statePath);
+        floorMs << spawnFloorMs(callsPath);
+        ratios << programMs.last() / floorMs.last();
+        out << QStringLiteral("run %1: %2 remote key calls started and collected in %3 ms (floor %4 ms), ratio %5; "
+                              "whole Auto Lock %6 ms; not keyed %7; holding the new password %8 of %9\n")
                    .arg(run + 1)
                    .arg(runner.together)
-                   .arg(runner.togetherMs())
+                   .arg(programMs.last())
+                   .arg(floorMs.last(), 0, 'f', 0)
                    .arg(ratios.last(), 0, 'f', 3)
                    .arg(wall)
                    .arg(outcome.unkeyed.size())
-                   .arg(holding(statePath, password))
+                   .arg(holdingNewPassword)
                    .arg(devices.size());
     }
-    std::sort(ratios.begin(), ratios.end());
-    out << QStringLiteral("%1 remote key calls of %2 ms each: start and collect step / %2 ms, median %3 "
-                          "(target 1.2 or less; one after another: %1)\n")
+    out << QStringLiteral("%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
+                          "spawn floor's %4 ms, ratio %5 (target 1.1 or less); %3 ms / %2 ms = %6, the floor's %7\n")
                .arg(remoteAdapters)
                .arg(keyCallDelayMs)
-               .arg(ratios.at(ratios.size() / 2), 0, 'f', 3);
+               .arg(median(programMs), 0, 'f', 0)
+               .arg(median(floorMs), 0, 'f', 0)
+               .arg(median(ratios), 0, 'f', 3)
+               .arg(median(programMs) / keyCallDelayMs, 0, 'f', 2)
+               .arg(median(floorMs) / keyCallDelayMs, 0, 'f', 2);
+    out << "after: " << loadAverage() << "\n";
     removeStagedTools();
     return 0;
 }

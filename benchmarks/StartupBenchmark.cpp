@@ -1,15 +1,16 @@
-// Prints how the program starts next to the floor, a minimal Qt Widgets program that shows one empty
-// window, both run under the X server of DISPLAY (start it with xvfb-run -a), interleaved:
+// Prints how the program starts next to the floor, RasterWindow (a raster Qt Widgets window with the
+// program's title and one line of text), both run under the X server of DISPLAY (start it with
+// xvfb-run -a), in turn:
 // - exec to first paint, as the medians' ratio, and whether every first paint came before the first
 //   tool call of the scan;
 // - peak resident memory after a scan of 64 simulated adapters, as the ratio to the floor's peak;
-// - staging and removal of the eleven tools, and the time per tile for 64 remote tiles, in-process.
+// - staging and removal of the eleven tools, in-process.
 // A first paint is the first "Flushing" line of Qt's widget painting log: the window's first frame
-// handed to the window system.
-#include "discovery/Device.h"
-#include "discovery/HostInterfaces.h"
+// handed to the window system. The tiles are timed by ScanBenchmark, inside the shown window.
+#include "Figures.h"
+#include "ManyAdapters.h"
+
 #include "tools/Staging.h"
-#include "ui/SubWidget.h"
 
 #include "helpers/TemporaryDirectory.h"
 
@@ -29,33 +30,6 @@
 namespace {
 
 constexpr int remoteAdapters = 64;
-
-QString mac(int index)
-{
-    return QStringLiteral("0A:50:4C:00:%1:%2")
-        .arg(index / 256, 2, 16, QLatin1Char('0'))
-        .arg(index % 256, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-// A Broadcom local adapter cabled to `cabledTo` and 64 remote ones.
-void writeNetwork(const QString &path, const QString &cabledTo)
-{
-    QJsonArray adapters;
-    QJsonArray links;
-    for (int i = 0; i <= remoteAdapters; ++i) {
-        QJsonObject adapter { { "mac", mac(i) }, { "family", "brcm" }, { "model", i % 3 ? "PX-B600" : "PX-W610" },
-            { "firmware", "1.10b05" }, { "firmwareDate", "Mar 01 2017" } };
-        if (i == 0)
-            adapter.insert("interface", cabledTo);
-        else
-            links << QJsonObject { { "from", mac(0) }, { "to", mac(i) }, { "rate", 20 + i } };
-        adapters << adapter;
-    }
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(QJsonDocument(QJsonObject { { "adapters", adapters }, { "links", links } }).toJson());
-}
 
 struct Run
 {
@@ -120,12 +94,6 @@ Run runOnce(const QString &program, const QString &workDir, const std::function<
     return run;
 }
 
-qint64 median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,20 +107,14 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir workDir;
-    // The simulated network hangs on the first interface of the machine that has an address.
-    QString cabledTo;
-    for (const PlatformInterface &candidate : platformInterfaces()) {
-        const QString address = candidate.hardwareAddress.trimmed();
-        if (address.size() == 17 && (cabledTo.isEmpty() || cabledTo == QLatin1String("00:00:00:00:00:00")))
-            cabledTo = address;
-    }
-    writeNetwork(workDir.filePath(QStringLiteral("network.json")), cabledTo);
+    writeManyAdaptersNetwork(workDir.filePath(QStringLiteral("network.json")), cablingInterface(), remoteAdapters);
+    out << "before: " << loadAverage() << Qt::endl;
     // The scan ends with the list of the adapters found; its last line names the last adapter.
     auto summarySeen = std::make_shared<bool>(false);
     const auto scanEnded = [summarySeen](const QByteArray &line) {
         if (line == "==== List scanned device ====")
             *summarySeen = true;
-        const bool ended = *summarySeen && line.contains(mac(remoteAdapters).toLower().toLatin1());
+        const bool ended = *summarySeen && line.contains(manyAdaptersMac(remoteAdapters).toLower().toLatin1());
         if (ended)
             *summarySeen = false;
         return ended;
@@ -162,7 +124,7 @@ int main(int argc, char *argv[])
     QList<qint64> programPaint, floorPaint, programPeak, floorPeak;
     int paintsBeforeScan = 0;
     for (int i = 0; i < runs; ++i) {
-        const Run floor = runOnce(QStringLiteral(MINIMAL_WINDOW), workDir.path(), painted);
+        const Run floor = runOnce(QStringLiteral(RASTER_WINDOW), workDir.path(), painted);
         const Run program = runOnce(QStringLiteral(PROGRAM), workDir.path(), scanEnded);
         floorPaint << floor.firstPaintMs;
         floorPeak << floor.peakKiB;
@@ -181,14 +143,17 @@ int main(int argc, char *argv[])
             << Qt::endl;
     }
     out << QStringLiteral(
-        "first paint: %1 ms against %2 ms, ratio %3; before the scan's first tool call in %4 of %5 runs")
+        "exec to first paint: %1 ms against the raster window's %2 ms, ratio %3 (target 1.2 or less); before the "
+        "scan's first tool call in %4 of %5 runs")
                .arg(median(programPaint))
                .arg(median(floorPaint))
                .arg(double(median(programPaint)) / median(floorPaint), 0, 'f', 2)
                .arg(paintsBeforeScan)
                .arg(runs)
         << Qt::endl;
-    out << QStringLiteral("peak memory after a scan of %1 adapters: %2 MiB against %3 MiB, ratio %4")
+    out << QStringLiteral(
+        "peak memory after a scan of %1 adapters: %2 MiB against the raster window's %3 MiB, ratio %4 "
+        "(target 1.25 or less)")
                .arg(remoteAdapters)
                .arg(median(programPeak) / 1024.0, 0, 'f', 1)
                .arg(median(floorPeak) / 1024.0, 0, 'f', 1)
@@ -213,19 +178,6 @@ int main(int argc, char *argv[])
                .arg(median(removal) / 1000.0, 0, 'f', 1)
         << Qt::endl;
 
-    QList<qint64> tiles;
-    for (int i = 0; i < runs; ++i) {
-        QWidget row;
-        QElapsedTimer clock;
-        clock.start();
-        for (int t = 1; t <= remoteAdapters; ++t) {
-            auto *tile = new SubWidget(&row);
-            tile->setDevice(Device(mac(t).toLower(), QStringLiteral("PLC"),
-                QStringLiteral("Home_PX-B600_FW1.10b05_FWDate:Mar 01 2017"), QString::number(t), QStringLiteral("brcm"),
-                QString(), QString(), QString()));
-        }
-        tiles << clock.nsecsElapsed() / 1000;
-    }
-    out << QStringLiteral("tiles: %1 ms per tile").arg(median(tiles) / 1000.0 / remoteAdapters, 0, 'f', 2) << Qt::endl;
+    out << "after: " << loadAverage() << Qt::endl;
     return 0;
 }

@@ -97,13 +97,20 @@ QList<QStringList> peerStatisticsParts(const QString &report)
 
 void applyPeerStatistics(DeviceList &devices, const QString &report)
 {
-    forEachPeerBlock(report, [&devices](const QStringList &parts) {
+    QStringList addresses;
+    for (const Device &device : devices)
+        addresses << device.address.simplified();
+    forEachPeerBlock(report, [&devices, &addresses](const QStringList &parts) {
         const QString peer = parts.at(0).toLower().simplified();
-        for (Device &device : devices) {
-            const QString address = device.address.simplified();
-            qDebug().noquote() << address << peer;
-            if (address == peer)
-                device.rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+        // A line per adapter, logged as one message per peer: with 256 adapters there are 65,000 lines.
+        QString lines;
+        for (int i = 0; i < devices.size(); ++i) {
+            lines += (i ? QStringLiteral("\n") : QString()) + addresses.at(i) + QLatin1Char(' ') + peer;
+            if (addresses.at(i) == peer) {
+                devices[i].rate = linkRateValue(parts.at(1)) > linkRateValue(parts.at(2)) ? parts.at(1) : parts.at(2);
+            }
         }
+        if (!devices.isEmpty())
+            qDebug().noquote() << lines;
     });
 }

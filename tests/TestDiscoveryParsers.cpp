@@ -278,6 +278,13 @@ void TestDiscoveryParsers::peerStatistics()
     for (const Device &device : devices)
         rates << device.rate;
     QTEST(rates, "rates");
+    // The log holds a line per peer and adapter, in report order.
+    QStringList logged;
+    for (const QStringList &parts : peerStatisticsParts(report)) {
+        for (const Device &device : devices)
+            logged << device.address + QLatin1Char(' ') + parts.at(0).toLower().simplified();
+    }
+    QCOMPARE(log.text(), logged.join(QLatin1Char('\n')));
 }
 
 // The reports' patterns are QRegExp patterns; the readings walk the text instead. On the lines tools

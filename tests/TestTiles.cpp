@@ -24,6 +24,7 @@ private slots:
     void remoteRateAndGrade();
     void wifiMark_data();
     void wifiMark();
+    void wifiMarkDrawnWhereTheRichTextDrewIt();
     void nameShownIsStoredNameOrModel();
     void remoteButtonsAppearOnHover();
     void localTileClearSetAndHover();
@@ -104,6 +105,27 @@ void TestTiles::wifiMark()
     RootWidget local;
     local.setDevice(adapter(hfid));
     QCOMPARE(local.findChild<QLabel *>("labelWifi")->isVisible(), wifi);
+}
+
+// The mark is one picture shared by the tiles; each tile's label draws it as the form's rich text
+// (a paragraph holding the picture) drew it.
+void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
+{
+    SubWidget remote;
+    RootWidget local;
+    for (DeviceTile *tile : std::initializer_list<DeviceTile *> { &remote, &local }) {
+        tile->setDevice(adapter(wifiHfid));
+        QVERIFY(QTest::qWaitForWindowExposed(tile));
+        auto *mark = tile->findChild<QLabel *>("labelWifi");
+        QLabel richText(mark->parentWidget());
+        richText.setAlignment(mark->alignment());
+        richText.setTextFormat(Qt::RichText);
+        richText.setText(QStringLiteral("<html><head/><body><p><img src=\":/rc/Button_Wifi.png\"/></p></body></html>"));
+        QCOMPARE(mark->sizeHint(), richText.sizeHint());
+        richText.setGeometry(mark->geometry());
+        richText.show();
+        QCOMPARE(mark->grab().toImage(), richText.grab().toImage());
+    }
 }
 
 void TestTiles::nameShownIsStoredNameOrModel()

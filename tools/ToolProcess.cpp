@@ -1,5 +1,6 @@
 #include "tools/ToolProcess.h"
 
+#include "base/LogBuffer.h"
 #include "tools/SecretScrubber.h"
 #include "tools/Staging.h"
 #include "tools/ToolWait.h"
@@ -216,6 +217,8 @@ void ToolProcess::start(const ToolCall &call, const StartGate *gate)
     m_process->gate = gate;
 
     qDebug().noquote() << emittingLine(program, call.arguments, call.hiddenArguments, secretsOf(call));
+    // Everything logged up to here is on its way before the tool can do anything.
+    flushLog();
     startClock();
     m_process->start(QIODevice::ReadOnly);
     m_process->gate = nullptr; // only the child, forked by now, waits at it

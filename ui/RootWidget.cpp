@@ -4,12 +4,14 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
+#include "ui/WifiMark.h"
 
 RootWidget::RootWidget(QWidget *parent)
     : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::RootWidget>())
 {
     m_ui->setupUi(this);
+    m_ui->labelWifi->setPixmap(wifiMark());
     setButtonsShown(false);
 }
 

@@ -5,12 +5,14 @@
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
 #include "discovery/TileTexts.h"
+#include "ui/WifiMark.h"
 
 SubWidget::SubWidget(QWidget *parent)
     : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
+    m_ui->labelWifi->setPixmap(wifiMark());
     m_ui->widget->raise();
     // Their icons are not in the form, so that a tile decodes none of its own (see setButtonsShown).
     setButtonsShown(false);

@@ -17,6 +17,7 @@
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
+#include <QIcon>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -27,6 +28,16 @@ namespace {
 
 constexpr int firstScanDelayMs = 100;
 
+// The sizes of the window icon as PNG files, which Qt GUI decodes itself: an .ico file would load the
+// image format plugins at every start.
+QIcon windowIconFromPngs()
+{
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 256 })
+        icon.addFile(QStringLiteral(":/rc/orvane-icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 Widget::Widget(QWidget *parent)
@@ -34,6 +45,7 @@ Widget::Widget(QWidget *parent)
     , m_ui(std::make_unique<Ui::Widget>())
 {
     m_ui->setupUi(this);
+    setWindowIcon(windowIconFromPngs());
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));

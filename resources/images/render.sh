@@ -1,6 +1,6 @@
 #!/bin/bash
-# Re-render every PNG and the window .ico in this directory from the SVG sources in src/.
-# Needs: rsvg-convert (Debian: librsvg2-bin) and icotool (Debian: icoutils).
+# Re-render every PNG in this directory and the desktop icons from the SVG sources in src/.
+# Needs: rsvg-convert (Debian: librsvg2-bin).
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -36,16 +36,8 @@ for n in Settings_Reset Settings_ChangeKey Settings_UpgradeFW Setting_SimpleConn
     render "$n" 96 96
 done
 
-# window icon: 16/32/48/256 px images packed into one .ico
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-for s in 16 32 48 256; do
-    rsvg-convert -w "$s" -h "$s" -o "$tmp/icon-$s.png" "$SRC/orvane-icon.svg"
-done
-# the 256 px image is stored PNG-compressed (-r), as Windows expects for that size
-icotool -c -o orvane-icon.ico "$tmp/icon-16.png" "$tmp/icon-32.png" "$tmp/icon-48.png" -r "$tmp/icon-256.png"
-
-# the desktop's icon theme (hicolor), installed beside the SVG source
+# the desktop's icon theme (hicolor), installed beside the SVG source; the window icon is made of
+# its 16, 32, 48 and 256 px images
 for s in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$s" -h "$s" -o "../linux/icons/orvane-plc-utility-$s.png" "$SRC/orvane-icon.svg"
 done
