@@ -19,6 +19,9 @@ int main(int argc, char *argv[])
     stageTools();
     // Plain widgets: raster surfaces only, so the platform need not load its OpenGL stack.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // On a high-density screen the window scales as a whole, and images come from their "@2x" forms.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     int exitCode = 0;
     {
         QApplication application(argc, argv);

@@ -147,14 +147,15 @@ void TestTiles::localTileClearSetAndHover()
 
     local->setDevice(adapter(plainHfid));
     QVERIFY(local->isVisible() && local->isEnabled());
+    // Like a remote tile's, the buttons stay in place (and in the Tab order) and show no icon.
     const auto *configure = local->findChild<QToolButton *>("buttonConfigure");
-    QVERIFY(!configure->isVisible());
+    QVERIFY(configure->isVisible() && configure->icon().isNull());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(local, &enter);
-    QVERIFY(configure->isVisible());
+    QVERIFY(!configure->icon().isNull());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(local, &leave);
-    QVERIFY(!configure->isVisible());
+    QVERIFY(configure->icon().isNull());
 
     local->clear();
     QVERIFY(!local->isVisible() && !local->isEnabled());

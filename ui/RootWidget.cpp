@@ -10,7 +10,7 @@ RootWidget::RootWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::RootWidget>())
 {
     m_ui->setupUi(this);
-    setButtonsShown(false);
+    setUpButtons();
 }
 
 RootWidget::~RootWidget() = default;
@@ -20,6 +20,7 @@ void RootWidget::setDevice(const Device &device)
     keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
     m_ui->labelWifi->setVisible(isWifiModel(device));
+    describe(device, true);
     setEnabled(true);
     show();
 }
@@ -42,8 +43,17 @@ QString RootWidget::shownName() const
     return m_ui->editDevice->text();
 }
 
-void RootWidget::setButtonsShown(bool shown)
+QLineEdit *RootWidget::nameField() const
 {
-    m_ui->buttonConfigure->setVisible(shown);
-    m_ui->buttonInfo->setVisible(shown);
+    return m_ui->editDevice;
+}
+
+QToolButton *RootWidget::settingsButton() const
+{
+    return m_ui->buttonConfigure;
+}
+
+QToolButton *RootWidget::infoButton() const
+{
+    return m_ui->buttonInfo;
 }
