@@ -62,8 +62,6 @@ SubWidget *TestMainWindow::addTile()
         QStringLiteral("Home_QX-500_FW1.10_FWDate:Dec 24 2016"), QStringLiteral("90"), QStringLiteral("brcm"),
         QString(), QString(), QString()));
     contents->findChild<QHBoxLayout *>("hboxLayout")->addWidget(tile);
-    // As a scan that found the adapter would: the empty network's explanation goes.
-    m_window->findChild<QWidget *>("widgetNoAdapter")->hide();
     return tile;
 }
 
