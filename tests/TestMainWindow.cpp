@@ -35,6 +35,7 @@ private slots:
     void simulatedNetworkMark_data();
     void simulatedNetworkMark();
     void tabGoesTileByTileAndSpaceOpensTheFocusedTile();
+    void everyImageHasADoubleSizeForm();
 
 private:
     SubWidget *addTile();
@@ -265,6 +266,18 @@ void TestMainWindow::tabGoesTileByTileAndSpaceOpensTheFocusedTile()
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first()->windowTitle(), tile->shownName());
         delete dialogs.first();
+    }
+}
+
+// What a high-DPI screen draws in place of each image.
+void TestMainWindow::everyImageHasADoubleSizeForm()
+{
+    const QStringList images = QDir(":/rc").entryList({ "*.png" }).filter(QRegularExpression("^[^@]+\\.png$"));
+    QVERIFY(!images.isEmpty());
+    for (const QString &name : images) {
+        const QImage single(":/rc/" + name);
+        const QImage twice(QStringLiteral(":/rc/%1@2x.png").arg(name.chopped(4)));
+        QVERIFY2(!single.isNull() && twice.size() == single.size() * 2, qPrintable(name));
     }
 }
 
