@@ -18,7 +18,8 @@ QUrl webPageUrl(const QString &address, const QString &hostPrefix)
 QString webPageNotOpenedText(const QUrl &url)
 {
     if (url.isEmpty())
-        return Texts::tr("The web page has no address: the setting webPageHostPrefix is not the start of a host name.\n");
+        return Texts::tr(
+            "The web page has no address: the setting webPageHostPrefix is not the start of a host name.\n");
     return Texts::tr("The web page could not be opened. Open this address in a web browser:\n\n%1\n")
         .arg(url.toString());
 }

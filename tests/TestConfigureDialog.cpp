@@ -1,9 +1,9 @@
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "maintenance/WebPage.h"
+#include "ui/DialogDeviceInfo.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
-#include "ui/DialogDeviceInfo.h"
 #include "ui/UrlOpener.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
@@ -252,8 +252,10 @@ void TestConfigureDialog::advanceShowsTheAddressWhenNoBrowserOpensIt_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("shown"); // in the box
-    QTest::newRow("address") << "orvane" << "http://orvanea02f.local./";
-    QTest::newRow("no address") << "evil.example/" << "webPageHostPrefix";
+    QTest::newRow("address") << "orvane"
+                             << "http://orvanea02f.local./";
+    QTest::newRow("no address") << "evil.example/"
+                                << "webPageHostPrefix";
 }
 
 void TestConfigureDialog::advanceShowsTheAddressWhenNoBrowserOpensIt()

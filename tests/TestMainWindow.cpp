@@ -1,8 +1,8 @@
+#include "toolkit/ToolChoice.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
 #include "ui/maintenance/ConfigureDialog.h"
-#include "toolkit/ToolChoice.h"
 
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"

@@ -204,12 +204,17 @@ void TestTiles::accessibleNamesAndDescriptions_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     const QString mac = QStringLiteral("00:b0:52:00:00:01");
-    QTest::newRow("remote") << false << QString() << "187" << "QX-W500"
+    QTest::newRow("remote") << false << QString() << "187"
+                            << "QX-W500"
                             << "Remote adapter, model QX-W500, link rate 187 Mbit/s, MAC address " + mac;
     QTest::newRow("remote, named, no rate")
-        << false << "Kitchen" << "" << "Kitchen"
+        << false << "Kitchen"
+        << ""
+        << "Kitchen"
         << "Remote adapter, model QX-W500, link rate not measured, MAC address " + mac;
-    QTest::newRow("local") << true << QString() << "" << "QX-W500" << "Local adapter, model QX-W500, MAC address " + mac;
+    QTest::newRow("local") << true << QString() << ""
+                           << "QX-W500"
+                           << "Local adapter, model QX-W500, MAC address " + mac;
 }
 
 void TestTiles::accessibleNamesAndDescriptions()
@@ -256,9 +261,8 @@ void TestTiles::focusShowsTheButtons()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    const auto shown = [](const DeviceTile *tile) {
-        return !tile->findChild<QToolButton *>("buttonConfigure")->icon().isNull();
-    };
+    const auto shown
+        = [](const DeviceTile *tile) { return !tile->findChild<QToolButton *>("buttonConfigure")->icon().isNull(); };
 
     first->tabStops().at(2)->setFocus(Qt::TabFocusReason);
     QVERIFY(shown(first) && !shown(second));

@@ -32,7 +32,8 @@ DeviceTile::DeviceTile(QWidget *parent)
 {
     static const bool accessibleTiles = (QAccessible::installFactory(tileAccessible), true);
     Q_UNUSED(accessibleTiles)
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
 // The form's widgets go after this; a focus change on their way out must not reach a tile half gone.
