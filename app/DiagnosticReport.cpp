@@ -1,7 +1,9 @@
 #include "app/DiagnosticReport.h"
 
 #include "app/BuildTime.h"
+#include "app/ToolsInUse.h"
 #include "app/Version.h"
+#include "base/Texts.h"
 #include "toolkit/ToolChoice.h"
 
 #include <QProcessEnvironment>
@@ -17,7 +19,11 @@ DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const Devic
     facts.kernelVersion = QSysInfo::kernelVersion();
     facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
     facts.hostName = QSysInfo::machineHostName();
-    facts.userName = QProcessEnvironment::systemEnvironment().value(QStringLiteral("USERNAME"));
+    facts.simulated = simulatorServes();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    facts.userName = environment.value(QStringLiteral("USERNAME"));
+    if (facts.userName.isEmpty())
+        facts.userName = environment.value(QStringLiteral("USER"));
     facts.interfaceAddress = pickLinkedInterface(interfaces).address;
     facts.deviceAddress = local.address;
     facts.deviceCount = devices.size();
@@ -30,8 +36,10 @@ DiagnosticFacts diagnosticFacts(const HostInterfaceList &interfaces, const Devic
 QString diagnosticReport(const DiagnosticFacts &facts)
 {
     // Each value goes in unchanged, one placeholder at a time, so a "%1" inside a value stays text.
-    return QStringLiteral("Orvane PLC Utility: %1\nBuild time: %2 %3\n\n")
+    return QStringLiteral("Orvane PLC Utility: %1\nBuild time: %2 %3\n")
                .arg(facts.version, facts.buildDate, facts.buildTime)
+        + (facts.simulated ? Texts::tr("Network: simulated (the built-in simulator, no real adapter)\n") : QString())
+        + QStringLiteral("\n")
         + QStringLiteral("OS: %1\nVersion: %2\nCPU architecture: %3\nComputer name: %4\nUsername: %5\n\n")
               .arg(facts.productName, facts.kernelVersion, facts.cpuArchitecture, facts.hostName, facts.userName)
         + QStringLiteral("Attached interface MAC: %1\n").arg(facts.interfaceAddress)

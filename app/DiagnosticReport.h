@@ -11,11 +11,12 @@ struct DiagnosticFacts
     QString version;
     QString buildDate; // as the compiler stamps it, "Jan 12 2017"
     QString buildTime; // "17:40:58"
+    bool simulated = false; // the simulator answered the tool calls: no adapter is real
     QString productName;
     QString kernelVersion;
     QString cpuArchitecture;
     QString hostName;
-    QString userName;
+    QString userName; // USERNAME, or USER where that is empty (Linux sets only USER)
     QString interfaceAddress; // the linked PC interface's MAC, or empty
     QString deviceAddress; // the local adapter's MAC, or empty
     int deviceCount = 0;

@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     // Names the settings' folder on Linux (~/.config/orvane-plc-utility/), however the program file is named.
     QCoreApplication::setApplicationName(QStringLiteral("orvane-plc-utility"));
+    // On a high-density screen the window scales as a whole, and images come from their "@2x" forms.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     int exitCode = 0;
     {
         QApplication application(argc, argv);

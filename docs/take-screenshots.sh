@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's pictures (main window, settings dialog, diagnostic report, QoS dialog) under
-# Xvfb, on the simulator's demo network. Run from anywhere after ./setup.sh build.
+# Renders the README's pictures (main window, settings dialog, diagnostic report, QoS dialog, empty
+# network) under Xvfb, on the simulator's demo network. Run from anywhere after ./setup.sh build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target screenshots-program

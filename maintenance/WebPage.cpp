@@ -1,5 +1,7 @@
 #include "maintenance/WebPage.h"
 
+#include "base/Texts.h"
+
 QUrl webPageUrl(const QString &address, const QString &hostPrefix)
 {
     const QString suffix = address.mid(12).remove(QLatin1Char(':'));
@@ -11,4 +13,13 @@ QUrl webPageUrl(const QString &address, const QString &hostPrefix)
         return QUrl(); // opens nothing
     url.setPath(QStringLiteral("/"));
     return url;
+}
+
+QString webPageNotOpenedText(const QUrl &url)
+{
+    if (url.isEmpty())
+        return Texts::tr(
+            "The web page has no address: the setting webPageHostPrefix is not the start of a host name.\n");
+    return Texts::tr("The web page could not be opened. Open this address in a web browser:\n\n%1\n")
+        .arg(url.toString());
 }

@@ -1,8 +1,10 @@
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "maintenance/WebPage.h"
+#include "ui/DialogDeviceInfo.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
+#include "ui/UrlOpener.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
 #include "helpers/ScannedWindow.h"
@@ -14,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 // Opens URLs in place of the browser and keeps them.
@@ -47,6 +50,8 @@ private slots:
     void webPageUrl_data();
     void webPageUrl();
     void advanceOpensTheWebPage();
+    void advanceShowsTheAddressWhenNoBrowserOpensIt_data();
+    void advanceShowsTheAddressWhenNoBrowserOpensIt();
 
 private:
     QTemporaryDir m_workingDir;
@@ -316,6 +321,45 @@ void TestConfigureDialog::advanceOpensTheWebPage()
     advance->click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(receiver.urls, (QList<QUrl> { QUrl("http://orvanea02f.local./"), QUrl("http://plca02f.local./") }));
+}
+
+void TestConfigureDialog::advanceShowsTheAddressWhenNoBrowserOpensIt_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("shown"); // in the box
+    QTest::newRow("address") << "orvane"
+                             << "http://orvanea02f.local./";
+    QTest::newRow("no address") << "evil.example/"
+                                << "webPageHostPrefix";
+}
+
+void TestConfigureDialog::advanceShowsTheAddressWhenNoBrowserOpensIt()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, shown);
+    QSettings("config.ini", QSettings::IniFormat).setValue("webPageHostPrefix", prefix);
+    QList<QUrl> opened;
+    setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return false;
+    });
+    SubWidget tile;
+    tile.setDevice(adapter(wifiHfid, QStringLiteral("0a:50:4c:00:a0:2f")));
+    ConfigureDialog *dialog = openSettings(&tile);
+    QVERIFY(dialog);
+    dialog->findChild<QPushButton *>("buttonAdvanceConfig")->click();
+    setUrlOpener(nullptr);
+
+    QCOMPARE(opened.size(), 1);
+    // The real box: read-only text the user can select and copy.
+    const auto boxes = dialog->findChildren<DialogDeviceInfo *>();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->windowTitle(), dialog->windowTitle());
+    const auto *text = boxes.first()->findChild<QPlainTextEdit *>("plainTextEdit");
+    QVERIFY(text->isReadOnly());
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY2(text->toPlainText().contains(shown), qPrintable(text->toPlainText()));
+    delete boxes.first();
 }
 
 QTEST_MAIN(TestConfigureDialog)

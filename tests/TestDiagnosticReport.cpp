@@ -1,4 +1,5 @@
 #include "app/DiagnosticReport.h"
+#include "toolkit/ToolChoice.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/Widget.h"
 
@@ -22,6 +23,10 @@ private slots:
     void fromTheLastScan_data();
     void fromTheLastScan();
     void shownInTheReportDialog();
+    void userNameFallsBackToUser_data();
+    void userNameFallsBackToUser();
+    void simulatedNetworkLine_data();
+    void simulatedNetworkLine();
 
 private:
     // The window after its first scan, which the scripted runner answered.
@@ -36,30 +41,32 @@ const QString localLine = QStringLiteral(
 const QString remoteLine
     = QStringLiteral("discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-W610_FW1.0\n");
 
-// Sets USERNAME, or unsets it for an invalid value, while it lives.
-class UserNameVariable
+// Sets an environment variable, or unsets it for an invalid value, while it lives.
+class EnvironmentVariable
 {
 public:
-    explicit UserNameVariable(const QVariant &value)
-        : m_wasSet(qEnvironmentVariableIsSet("USERNAME"))
-        , m_previous(qgetenv("USERNAME"))
+    EnvironmentVariable(const char *name, const QVariant &value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
     {
         if (value.isValid())
-            qputenv("USERNAME", value.toString().toUtf8());
+            qputenv(name, value.toString().toUtf8());
         else
-            qunsetenv("USERNAME");
+            qunsetenv(name);
     }
-    ~UserNameVariable()
+    ~EnvironmentVariable()
     {
         if (m_wasSet)
-            qputenv("USERNAME", m_previous);
+            qputenv(m_name, m_previous);
         else
-            qunsetenv("USERNAME");
+            qunsetenv(m_name);
     }
-    UserNameVariable(const UserNameVariable &) = delete;
-    UserNameVariable &operator=(const UserNameVariable &) = delete;
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
 
 private:
+    const char *m_name;
     bool m_wasSet;
     QByteArray m_previous;
 };
@@ -123,7 +130,8 @@ void TestDiagnosticReport::fromTheLastScan()
     QFETCH(QString, discovered);
     QFETCH(QVariant, userName);
     QFETCH(QStringList, tail);
-    const UserNameVariable userNameVariable(userName);
+    const EnvironmentVariable userNameVariable("USERNAME", userName);
+    const EnvironmentVariable userVariable("USER", QVariant());
 
     LogCapture quiet;
     ScriptedToolRunner tools;
@@ -157,6 +165,44 @@ void TestDiagnosticReport::shownInTheReportDialog()
                 ->findChild<QPlainTextEdit *>("plainTextEdit")
                 ->toPlainText()
                 .endsWith("Number of devices: 0\nUser HFID: \n"));
+}
+
+void TestDiagnosticReport::userNameFallsBackToUser_data()
+{
+    QTest::addColumn<QVariant>("userName"); // USERNAME; invalid: not set
+    QTest::addColumn<QVariant>("user"); // USER
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("USERNAME") << QVariant("anne") << QVariant("root") << "anne";
+    QTest::newRow("USER without USERNAME") << QVariant() << QVariant("bert") << "bert";
+    QTest::newRow("USER with an empty USERNAME") << QVariant("") << QVariant("bert") << "bert";
+    QTest::newRow("neither") << QVariant() << QVariant() << "";
+}
+
+void TestDiagnosticReport::userNameFallsBackToUser()
+{
+    QFETCH(QVariant, userName);
+    QFETCH(QVariant, user);
+    const EnvironmentVariable userNameVariable("USERNAME", userName);
+    const EnvironmentVariable userVariable("USER", user);
+    QTEST(diagnosticFacts({}, {}, Device()).userName, "shown");
+}
+
+void TestDiagnosticReport::simulatedNetworkLine_data()
+{
+    QTest::addColumn<bool>("toolkit");
+    QTest::newRow("simulator carried and serving") << false;
+    QTest::newRow("Debian's toolkit serving") << true;
+}
+
+void TestDiagnosticReport::simulatedNetworkLine()
+{
+    QFETCH(bool, toolkit);
+    setToolSourceInUse(toolkit ? ToolSource::Toolkit : ToolSource::Bundled);
+    const QStringList lines = diagnosticReport(diagnosticFacts({}, {}, Device())).split('\n');
+    setToolSourceInUse(ToolSource::Bundled);
+    // Right under the version, where nobody reading the report can miss it.
+    QCOMPARE(lines.at(2) == "Network: simulated (the built-in simulator, no real adapter)", !toolkit);
+    QCOMPARE(lines.at(toolkit ? 2 : 3), QString());
 }
 
 QTEST_MAIN(TestDiagnosticReport)

@@ -1,11 +1,18 @@
+#include "toolkit/ToolChoice.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
+#include "ui/maintenance/ConfigureDialog.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ScannedWindow.h"
+#include "helpers/ScriptedToolRunner.h"
 
 #include <QtTest>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,6 +30,12 @@ private slots:
     void emptyNetworkDisablesPaging();
     void narrowingEnablesNext();
     void nextStopsAtTheEndOfTheRow();
+    void emptyNetworkIsExplained_data();
+    void emptyNetworkIsExplained();
+    void simulatedNetworkMark_data();
+    void simulatedNetworkMark();
+    void tabGoesTileByTileAndSpaceOpensTheFocusedTile();
+    void everyImageHasADoubleSizeForm();
 
 private:
     SubWidget *addTile();
@@ -131,6 +144,141 @@ void TestMainWindow::nextStopsAtTheEndOfTheRow()
     button("buttonPrev")->click();
     QCOMPARE(scrollBar()->value(), scrollBar()->maximum() - step);
     QVERIFY(button("buttonNext")->isEnabled());
+}
+
+namespace {
+
+const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+const QString threeAdapters = QStringLiteral(
+    "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: Home_PX-B600_FW1.10_FWDate:Dec 24 2016\n"
+    "discover_list() device 0A:50:4C:00:A0:02 at PLC interface 1 hfid: Home_PX-W610_FW1.0\n"
+    "discover_list() device 0A:50:4C:00:A0:03 at PLC interface 1 hfid: Home_PX-P500_FW1.0\n");
+
+// Makes the next scans of `window` find what `tools` answer, behind one interface.
+void scanAgain(Widget &window, ScriptedToolRunner &tools, const QString &discovered)
+{
+    tools.answer("pcapdevs.exe", QString(), " 1 " + interfaceAddress + "\n");
+    tools.answer("l2command.exe", "discover_list", discovered);
+    window.setInterfaceSource([] { return QList<PlatformInterface> { { interfaceAddress, QStringLiteral("eth0") } }; });
+}
+
+} // namespace
+
+void TestMainWindow::emptyNetworkIsExplained_data()
+{
+    QTest::addColumn<bool>("toolkit");
+    QTest::newRow("bundled tools") << false;
+    QTest::newRow("Debian's toolkit") << true;
+}
+
+void TestMainWindow::emptyNetworkIsExplained()
+{
+    QFETCH(bool, toolkit);
+    setToolSourceInUse(toolkit ? ToolSource::Toolkit : ToolSource::Bundled);
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    auto *explanation = m_window->findChild<QWidget *>("widgetNoAdapter");
+    auto *rescan = m_window->findChild<QPushButton *>("buttonRescan");
+    button("buttonRefresh")->click();
+    setToolSourceInUse(ToolSource::Bundled);
+    QVERIFY(explanation->isVisible());
+    const QString text = m_window->findChild<QLabel *>("labelNoAdapter")->text();
+    QVERIFY(text.startsWith("No powerline adapter answered on any network interface."));
+    QCOMPARE(text.contains("Broadcom"), toolkit);
+
+    // The button of the explanation scans again; adapters found, the explanation goes.
+    scanAgain(*m_window, tools, threeAdapters);
+    rescan->click();
+    QCOMPARE(m_window->deviceTab().size(), 3);
+    QVERIFY(!explanation->isVisible());
+
+    scanAgain(*m_window, tools, QString());
+    button("buttonRefresh")->click();
+    QVERIFY(explanation->isVisible());
+}
+
+void TestMainWindow::simulatedNetworkMark_data()
+{
+    QTest::addColumn<bool>("toolkit");
+    QTest::newRow("simulator carried and serving") << false;
+    QTest::newRow("Debian's toolkit serving") << true;
+}
+
+void TestMainWindow::simulatedNetworkMark()
+{
+    QFETCH(bool, toolkit);
+    setToolSourceInUse(toolkit ? ToolSource::Toolkit : ToolSource::Bundled);
+    Widget window;
+    setToolSourceInUse(ToolSource::Bundled);
+    QCOMPARE(window.findChild<QLabel *>("labelSimulated")->isHidden(), toolkit);
+}
+
+void TestMainWindow::tabGoesTileByTileAndSpaceOpensTheFocusedTile()
+{
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    QString sixAdapters = threeAdapters;
+    for (int remote = 4; remote <= 6; ++remote)
+        sixAdapters += QStringLiteral("discover_list() device 0A:50:4C:00:A0:0%1 at PLC interface 1 hfid: "
+                                      "Home_PX-P500_FW1.0\n")
+                           .arg(remote);
+    scanAgain(*m_window, tools, sixAdapters);
+    button("buttonRefresh")->click();
+    // Too narrow for the row: the paging buttons take part, and the tiles still come one after another.
+    m_window->resize(m_window->minimumSizeHint().width(), m_window->height());
+    QTRY_VERIFY(button("buttonNext")->isEnabled());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    auto *local = m_window->findChild<RootWidget *>("rootWidget");
+    const QList<SubWidget *> remotes = remoteTiles(*m_window);
+    QCOMPARE(remotes.size(), 5);
+    QList<DeviceTile *> tiles { local };
+    for (SubWidget *remote : remotes)
+        tiles << remote;
+    QList<QWidget *> expected;
+    for (const DeviceTile *tile : tiles)
+        expected += tile->tabStops();
+
+    expected.first()->setFocus(Qt::TabFocusReason);
+    for (int stop = 0; stop < expected.size(); ++stop) {
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused, expected.at(stop));
+        // Only the tile the focus is in shows its buttons.
+        for (const DeviceTile *tile : tiles) {
+            const bool inTile = tile->isAncestorOf(focused);
+            QCOMPARE(!tile->findChild<QToolButton *>("buttonConfigure")->icon().isNull(), inTile);
+            QCOMPARE(!tile->findChild<QToolButton *>("buttonInfo")->icon().isNull(), inTile);
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+
+    // From each tile's name, Tab then Space opens the settings of that tile.
+    for (DeviceTile *tile : tiles) {
+        // The window has the focus back from the dialog closed before.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        tile->tabStops().first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tile->tabStops().first(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        const auto dialogs = tile->findChildren<ConfigureDialog *>();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first()->windowTitle(), tile->shownName());
+        delete dialogs.first();
+    }
+}
+
+// What a high-DPI screen draws in place of each image.
+void TestMainWindow::everyImageHasADoubleSizeForm()
+{
+    const QStringList images = QDir(":/rc").entryList({ "*.png" }).filter(QRegularExpression("^[^@]+\\.png$"));
+    QVERIFY(!images.isEmpty());
+    for (const QString &name : images) {
+        const QImage single(":/rc/" + name);
+        const QImage twice(QStringLiteral(":/rc/%1@2x.png").arg(name.chopped(4)));
+        QVERIFY2(!single.isNull() && twice.size() == single.size() * 2, qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

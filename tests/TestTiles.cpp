@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <QAccessible>
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -29,6 +32,9 @@ private slots:
     void remoteButtonsAppearOnHover();
     void localTileClearSetAndHover();
     void infoBoxText();
+    void accessibleNamesAndDescriptions_data();
+    void accessibleNamesAndDescriptions();
+    void focusShowsTheButtons();
 
 private:
     QTemporaryDir m_workingDir;
@@ -170,14 +176,15 @@ void TestTiles::localTileClearSetAndHover()
 
     local->setDevice(adapter(plainHfid));
     QVERIFY(local->isVisible() && local->isEnabled());
+    // Like a remote tile's, the buttons stay in place (and in the Tab order) and show no icon.
     const auto *configure = local->findChild<QToolButton *>("buttonConfigure");
-    QVERIFY(!configure->isVisible());
+    QVERIFY(configure->isVisible() && configure->icon().isNull());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(local, &enter);
-    QVERIFY(configure->isVisible());
+    QVERIFY(!configure->icon().isNull());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(local, &leave);
-    QVERIFY(!configure->isVisible());
+    QVERIFY(configure->icon().isNull());
 
     local->clear();
     QVERIFY(!local->isVisible() && !local->isEnabled());
@@ -200,6 +207,97 @@ void TestTiles::infoBoxText()
     QVERIFY(answerer->answered());
     QCOMPARE(answerer->title(), QStringLiteral("Device Info"));
     QCOMPARE(answerer->text(), deviceInfoText(QStringLiteral("Den %1"), device));
+}
+
+namespace {
+
+QString accessibleText(QObject *object, QAccessible::Text text)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(text) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+void TestTiles::accessibleNamesAndDescriptions_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const QString mac = QStringLiteral("00:b0:52:00:00:01");
+    QTest::newRow("remote") << false << QString() << "187"
+                            << "QX-W500"
+                            << "Remote adapter, model QX-W500, link rate 187 Mbit/s, MAC address " + mac;
+    QTest::newRow("remote, named, no rate")
+        << false << "Kitchen"
+        << ""
+        << "Kitchen"
+        << "Remote adapter, model QX-W500, link rate not measured, MAC address " + mac;
+    QTest::newRow("local") << true << QString() << ""
+                           << "QX-W500"
+                           << "Local adapter, model QX-W500, MAC address " + mac;
+}
+
+void TestTiles::accessibleNamesAndDescriptions()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, storedName);
+    QFETCH(QString, rate);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    const Device device = adapter(wifiHfid, rate);
+    setDeviceDisplayName(device, storedName);
+    std::unique_ptr<DeviceTile> tile;
+    if (local)
+        tile = std::make_unique<RootWidget>();
+    else
+        tile = std::make_unique<SubWidget>();
+    tile->setDevice(device);
+
+    // A group with a name, not an anonymous filler.
+    QCOMPARE(QAccessible::queryAccessibleInterface(tile.get())->role(), QAccessible::Grouping);
+    QCOMPARE(accessibleText(tile.get(), QAccessible::Name), name);
+    QCOMPARE(accessibleText(tile.get(), QAccessible::Description), description);
+    QObject *configure = tile->findChild<QToolButton *>("buttonConfigure");
+    QObject *info = tile->findChild<QToolButton *>("buttonInfo");
+    QCOMPARE(accessibleText(configure, QAccessible::Name), "Settings of " + name);
+    QCOMPARE(accessibleText(info, QAccessible::Name), "Information on " + name);
+    QCOMPARE(accessibleText(configure, QAccessible::Description), description);
+    QCOMPARE(accessibleText(tile->findChild<QLineEdit *>("editDevice"), QAccessible::Description), description);
+    // No label of a tile is left without a name.
+    for (QLabel *label : tile->findChildren<QLabel *>())
+        QVERIFY2(!accessibleText(label, QAccessible::Name).isEmpty(), qPrintable(label->objectName()));
+}
+
+void TestTiles::focusShowsTheButtons()
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *first = new SubWidget;
+    auto *second = new RootWidget;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    first->setDevice(adapter(plainHfid));
+    second->setDevice(adapter(plainHfid));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto shown
+        = [](const DeviceTile *tile) { return !tile->findChild<QToolButton *>("buttonConfigure")->icon().isNull(); };
+
+    first->tabStops().at(2)->setFocus(Qt::TabFocusReason);
+    QVERIFY(shown(first) && !shown(second));
+    // The pointer leaving a tile that has the focus leaves its buttons shown.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(first, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(first, &leave);
+    QVERIFY(shown(first));
+
+    second->tabStops().first()->setFocus(Qt::TabFocusReason);
+    QVERIFY(!shown(first) && shown(second));
 }
 
 QTEST_MAIN(TestTiles)

@@ -14,6 +14,8 @@
 
 namespace {
 
+const QString simulatorPayload = QStringLiteral(":/plcsim");
+
 QString defaultStagingDir()
 {
     return QDir::tempPath() + QStringLiteral("/Orvane");
@@ -147,7 +149,12 @@ QString createFallbackFolder(std::unique_ptr<QLockFile> &lock)
 QString toolPayloadPath(const QString &toolName)
 {
     const QString own = QStringLiteral(":/") + toolName;
-    return QFile::exists(own) ? own : QStringLiteral(":/plcsim");
+    return QFile::exists(own) ? own : simulatorPayload;
+}
+
+bool carriesSimulator()
+{
+    return QFile::exists(simulatorPayload);
 }
 
 QString stagingDir()

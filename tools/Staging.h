@@ -8,6 +8,9 @@
 // the simulator once for all eleven.
 QString toolPayloadPath(const QString &toolName);
 
+// True when the build embedded the simulator in place of the chip makers' tools.
+bool carriesSimulator();
+
 // The folder the tools are staged in: "<temp>/Orvane", unless that folder is not the user's own, in
 // which case stageTools() picks a fresh private "<temp>/Orvane-XXXXXX". Empty when no private folder
 // could be made.

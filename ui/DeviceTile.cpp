@@ -2,30 +2,119 @@
 
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
+#include "discovery/TileAccessibleTexts.h"
 #include "discovery/TileTexts.h"
 #include "ui/Prompter.h"
 #include "ui/Widget.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace {
+
+// A tile is a group of widgets to a screen reader, not an anonymous filler.
+QAccessibleInterface *tileAccessible(const QString &, QObject *object)
+{
+    if (auto *tile = qobject_cast<DeviceTile *>(object))
+        return new QAccessibleWidget(tile, QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
 DeviceTile::DeviceTile(QWidget *parent)
     : QWidget(parent)
-{ }
+{
+    static const bool accessibleTiles = (QAccessible::installFactory(tileAccessible), true);
+    Q_UNUSED(accessibleTiles)
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+// The form's widgets go after this; a focus change on their way out must not reach a tile half gone.
+DeviceTile::~DeviceTile()
+{
+    disconnect(m_focusWatch);
+}
 
 HostInterface DeviceTile::linkedInterface() const
 {
     return linkedInterfaceOf(this);
 }
 
+QList<QWidget *> DeviceTile::tabStops() const
+{
+    return { nameField(), settingsButton(), infoButton() };
+}
+
+void DeviceTile::setUpButtons()
+{
+    setButtonsShown(false);
+    setTabOrder(nameField(), settingsButton());
+    setTabOrder(settingsButton(), infoButton());
+}
+
+void DeviceTile::describe(const Device &device, bool local)
+{
+    const QString name = tileAccessibleName(shownName(), device);
+    const QString description = tileAccessibleDescription(device, local);
+    setAccessibleName(name);
+    setAccessibleDescription(description);
+    nameField()->setAccessibleName(Texts::tr("Adapter name"));
+    nameField()->setAccessibleDescription(description);
+    settingsButton()->setAccessibleName(settingsButtonAccessibleName(name));
+    settingsButton()->setAccessibleDescription(description);
+    infoButton()->setAccessibleName(infoButtonAccessibleName(name));
+    infoButton()->setAccessibleDescription(description);
+}
+
 void DeviceTile::enterEvent(QEvent *event)
 {
     QWidget::enterEvent(event);
+    m_hovered = true;
     setButtonsShown(true);
 }
 
 void DeviceTile::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    setButtonsShown(false);
+    m_hovered = false;
+    setButtonsShown(hasFocus() || isAncestorOf(QApplication::focusWidget()));
+}
+
+// The buttons show while the keyboard is in the tile, as they do under the pointer, and a tile the
+// keyboard reaches in the scrolled row comes into view.
+void DeviceTile::followFocus(QWidget *now)
+{
+    const bool inside = now && isAncestorOf(now);
+    setButtonsShown(inside || m_hovered);
+    if (!inside)
+        return;
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto *scrollArea = qobject_cast<QScrollArea *>(above)) {
+            scrollArea->ensureWidgetVisible(this, 0, 0);
+            return;
+        }
+    }
+}
+
+// The buttons are icon-only: without icons they are invisible, yet stay in place and in the Tab order.
+void DeviceTile::setButtonsShown(bool shown)
+{
+    // Every focus change in the window reaches every tile: most change nothing.
+    if (m_buttonsShown && *m_buttonsShown == shown)
+        return;
+    m_buttonsShown = shown;
+    // Decoded once for the program, however many tiles there are and however often they are hovered.
+    static const QIcon settingIcon(QStringLiteral(":/rc/Button_Setting.png"));
+    static const QIcon infoIcon(QStringLiteral(":/rc/Button_Info.png"));
+    settingsButton()->setIcon(shown ? settingIcon : QIcon());
+    infoButton()->setIcon(shown ? infoIcon : QIcon());
 }
 
 // Each click opens a new dialog, titled with the name the tile shows.

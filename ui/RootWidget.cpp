@@ -12,7 +12,7 @@ RootWidget::RootWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->labelWifi->setPixmap(wifiMark());
-    setButtonsShown(false);
+    setUpButtons();
 }
 
 RootWidget::~RootWidget() = default;
@@ -22,6 +22,7 @@ void RootWidget::setDevice(const Device &device)
     keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
     m_ui->labelWifi->setVisible(isWifiModel(device));
+    describe(device, true);
     setEnabled(true);
     show();
 }
@@ -44,8 +45,17 @@ QString RootWidget::shownName() const
     return m_ui->editDevice->text();
 }
 
-void RootWidget::setButtonsShown(bool shown)
+QLineEdit *RootWidget::nameField() const
 {
-    m_ui->buttonConfigure->setVisible(shown);
-    m_ui->buttonInfo->setVisible(shown);
+    return m_ui->editDevice;
+}
+
+QToolButton *RootWidget::settingsButton() const
+{
+    return m_ui->buttonConfigure;
+}
+
+QToolButton *RootWidget::infoButton() const
+{
+    return m_ui->buttonInfo;
 }

@@ -26,7 +26,9 @@ public:
     void setBusLineVisible(bool visible);
 
 protected:
-    void setButtonsShown(bool shown) override;
+    QLineEdit *nameField() const override;
+    QToolButton *settingsButton() const override;
+    QToolButton *infoButton() const override;
 
 private:
     std::unique_ptr<Ui::RootWidget> m_ui;

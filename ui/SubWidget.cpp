@@ -4,6 +4,7 @@
 
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
+#include "discovery/TileAccessibleTexts.h"
 #include "discovery/TileTexts.h"
 #include "ui/WifiMark.h"
 
@@ -14,8 +15,8 @@ SubWidget::SubWidget(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->labelWifi->setPixmap(wifiMark());
     m_ui->widget->raise();
-    // Their icons are not in the form, so that a tile decodes none of its own (see setButtonsShown).
-    setButtonsShown(false);
+    // The buttons' icons are not in the form, so that a tile decodes none of its own.
+    setUpButtons();
 }
 
 SubWidget::~SubWidget() = default;
@@ -27,6 +28,8 @@ void SubWidget::setDevice(const Device &device)
     m_ui->labelLinkRate->setText(device.rate);
     m_ui->labelLinkRate->setToolTip(linkRateToolTip(device.rate));
     m_ui->stackedWidget->setCurrentWidget(isWifiModel(device) ? m_ui->page2 : m_ui->page1);
+    describe(device, false);
+    m_ui->labelLinkRate->setAccessibleName(linkRateAccessibleName(device.rate));
     setEnabled(true);
     show();
 }
@@ -46,11 +49,17 @@ QString SubWidget::shownName() const
     return m_ui->editDevice->text();
 }
 
-void SubWidget::setButtonsShown(bool shown)
+QLineEdit *SubWidget::nameField() const
 {
-    // Decoded once for the program, however many tiles there are and however often they are hovered.
-    static const QIcon settingIcon(QStringLiteral(":/rc/Button_Setting.png"));
-    static const QIcon infoIcon(QStringLiteral(":/rc/Button_Info.png"));
-    m_ui->buttonConfigure->setIcon(shown ? settingIcon : QIcon());
-    m_ui->buttonInfo->setIcon(shown ? infoIcon : QIcon());
+    return m_ui->editDevice;
+}
+
+QToolButton *SubWidget::settingsButton() const
+{
+    return m_ui->buttonConfigure;
+}
+
+QToolButton *SubWidget::infoButton() const
+{
+    return m_ui->buttonInfo;
 }

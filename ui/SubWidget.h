@@ -25,8 +25,9 @@ public:
     void setRightBusVisible(bool visible);
 
 protected:
-    // The buttons are icon-only: without icons they are invisible until the pointer is over the tile.
-    void setButtonsShown(bool shown) override;
+    QLineEdit *nameField() const override;
+    QToolButton *settingsButton() const override;
+    QToolButton *infoButton() const override;
 
 private:
     std::unique_ptr<Ui::SubWidget> m_ui;

@@ -3,13 +3,16 @@
 #include "ui_Widget.h"
 
 #include "app/DiagnosticReport.h"
+#include "app/ToolsInUse.h"
 #include "app/Version.h"
 #include "discovery/Discovery.h"
+#include "discovery/EmptyNetworkText.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
 #include "qos/PriorityOperation.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "toolkit/ToolChoice.h"
 #include "tools/ToolRunner.h"
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
@@ -50,8 +53,13 @@ Widget::Widget(QWidget *parent)
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
-    // The row's scroll range changes with the tiles and the window's width; the paging buttons follow.
+    // A user must not take the simulator's demo network for real adapters.
+    m_ui->labelSimulated->setVisible(simulatorServes());
+    m_ui->widgetNoAdapter->hide();
+    // The row's scroll range changes with the tiles and the window's width, its position with paging and
+    // with the keyboard moving through the tiles; the paging buttons follow.
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Widget::updatePageButtons);
+    connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
 }
@@ -94,6 +102,8 @@ void Widget::scanDevice()
 
     logLayoutChoice(m_deviceTab);
     showTiles();
+    explainEmptyNetwork();
+    orderTabStops();
     logScanSummary(m_interfaceTab, m_deviceTab);
 
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
@@ -140,6 +150,28 @@ void Widget::showTiles()
     m_ui->hboxLayout->activate();
 }
 
+void Widget::explainEmptyNetwork()
+{
+    if (m_deviceTab.isEmpty())
+        m_ui->labelNoAdapter->setText(emptyNetworkText(toolSourceInUse() == ToolSource::Toolkit));
+    m_ui->widgetNoAdapter->setVisible(m_deviceTab.isEmpty());
+}
+
+void Widget::orderTabStops()
+{
+    QList<QWidget *> stops { m_ui->buttonDiag, m_ui->buttonQos, m_ui->buttonAutoLock, m_ui->buttonRefresh,
+        m_ui->buttonRescan };
+    stops += m_ui->rootWidget->tabStops();
+    stops << m_ui->buttonPrev;
+    for (int index = 0; index < m_ui->hboxLayout->count(); ++index) {
+        if (const auto *tile = qobject_cast<const DeviceTile *>(m_ui->hboxLayout->itemAt(index)->widget()))
+            stops += tile->tabStops();
+    }
+    stops << m_ui->buttonNext;
+    for (int index = 1; index < stops.size(); ++index)
+        setTabOrder(stops.at(index - 1), stops.at(index));
+}
+
 // The first scan blocks the window for its whole length, so it waits until the window has been
 // painted once: counted from construction, the platform's start-up costs could use up the delay
 // before the window is even on the screen.
@@ -159,6 +191,11 @@ void Widget::resizeEvent(QResizeEvent *event)
 }
 
 void Widget::on_buttonRefresh_clicked()
+{
+    scanDevice();
+}
+
+void Widget::on_buttonRescan_clicked()
 {
     scanDevice();
 }

@@ -53,6 +53,7 @@ protected:
 
 private slots:
     void on_buttonRefresh_clicked();
+    void on_buttonRescan_clicked();
     void on_buttonDiag_clicked();
     void on_buttonAutoLock_clicked();
     void on_buttonPrev_clicked();
@@ -61,6 +62,10 @@ private slots:
 
 private:
     void showTiles();
+    // After a scan that found no adapter the tile area says so, and what to check.
+    void explainEmptyNetwork();
+    // Tab goes through the window's buttons, then tile by tile: the local tile, then the row in order.
+    void orderTabStops();
     void pageTiles(int direction);
     void updatePageButtons();
     // The priorities of a Broadcom local adapter; `qosList` points at three lists.

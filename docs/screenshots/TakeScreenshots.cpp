@@ -1,5 +1,6 @@
 // Renders the pictures of the README: the program on the simulator's demo network, its settings
-// dialog, its diagnostic report and its QoS dialog. Run it under Xvfb through docs/take-screenshots.sh.
+// dialog, its diagnostic report, its QoS dialog, and the window after a scan that found no adapter.
+// Run it under Xvfb through docs/take-screenshots.sh.
 #include "discovery/Hfid.h"
 #include "tools/Staging.h"
 #include "ui/DialogDeviceInfo.h"
@@ -74,6 +75,9 @@ void arrangePriorities(QosDialog &dialog)
 int main(int argc, char *argv[])
 {
     stageTools();
+    // As the program draws itself.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     int failures = 0;
     {
         QApplication application(argc, argv);
@@ -115,6 +119,11 @@ int main(int argc, char *argv[])
             failures += !save(&dialog, outputDir + QStringLiteral("/qos-dialog.png"));
             dialog.reject();
         });
+
+        // A scan that finds no adapter: the PC shows it no network interface.
+        window.setInterfaceSource([] { return QList<PlatformInterface>(); });
+        window.findChild<QToolButton *>(QStringLiteral("buttonRefresh"))->click();
+        failures += !save(&window, outputDir + QStringLiteral("/empty-network.png"));
     }
     removeStagedTools();
     return failures;

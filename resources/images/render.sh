@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 SRC=src
 
-# render NAME WIDTH HEIGHT -> NAME.png from src/NAME.svg
+# render NAME WIDTH HEIGHT -> NAME.png from src/NAME.svg, and NAME@2x.png at twice the size, which Qt
+# takes in its place on a screen scaled by 2 or more
 render() {
     rsvg-convert -w "$2" -h "$3" -o "$1.png" "$SRC/$1.svg"
+    rsvg-convert -w "$(($2 * 2))" -h "$(($3 * 2))" -o "$1@2x.png" "$SRC/$1.svg"
 }
 
 # header logo (shown 32 px high)

@@ -13,9 +13,8 @@
 #include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
+#include "ui/UrlOpener.h"
 #include "ui/maintenance/DeviceMaintenance.h"
-
-#include <QDesktopServices>
 
 ConfigureDialog::ConfigureDialog(DeviceTile *tile)
     : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -70,9 +69,12 @@ void ConfigureDialog::on_buttonEditDeviceName_clicked()
     setWindowTitle(m_tile->shownName());
 }
 
+// Without a browser the address is shown instead, in a box it can be copied from.
 void ConfigureDialog::on_buttonAdvanceConfig_clicked()
 {
-    QDesktopServices::openUrl(webPageUrl(m_tile->device().address, webPageHostPrefix()));
+    const QUrl url = webPageUrl(m_tile->device().address, webPageHostPrefix());
+    if (!openUrl(url))
+        prompter().showReport(this, webPageNotOpenedText(url));
 }
 
 void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()

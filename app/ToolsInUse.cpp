@@ -1,0 +1,9 @@
+#include "app/ToolsInUse.h"
+
+#include "toolkit/ToolChoice.h"
+#include "tools/Staging.h"
+
+bool simulatorServes()
+{
+    return toolSourceInUse() == ToolSource::Bundled && carriesSimulator();
+}
