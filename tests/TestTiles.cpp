@@ -248,7 +248,7 @@ void TestTiles::accessibleNamesAndDescriptions()
     QFETCH(QString, name);
     QFETCH(QString, description);
     const Device device = adapter(wifiHfid, rate);
-    setDeviceDisplayName(device, storedName);
+    QVERIFY(setDeviceDisplayName(device, storedName).stored);
     std::unique_ptr<DeviceTile> tile;
     if (local)
         tile = std::make_unique<RootWidget>();
