@@ -424,7 +424,7 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     UnprivilegedRunner unprivileged(setpriv);
     ToolkitRunner runner(&unprivileged);
     QStringList notices;
-    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+    runner.setNotice([&notices](const QString &text) { notices << text; });
     setToolRunner(&runner);
 
     HostInterfaceList interfaces;
