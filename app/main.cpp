@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         if (source == ToolSource::Toolkit) {
             window.setWindowTitle(window.windowTitle() + QStringLiteral(" - ") + toolSourceName(source));
             // Shown once the operation that met it is over.
-            toolkit.setPrivilegeNotice([&window](const QString &text) {
+            toolkit.setNotice([&window](const QString &text) {
                 QTimer::singleShot(
                     0, &window, [&window, text] { QMessageBox::warning(&window, window.windowTitle(), text); });
             });

@@ -357,14 +357,31 @@ void TestToolkitEndToEnd::factoryReset()
 
 void TestToolkitEndToEnd::firmwareUpgrade_data()
 {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("pibName");
     QTest::addColumn<bool>("keepConfiguration");
-    QTest::newRow("Yes: configuration kept") << true;
-    QTest::newRow("No: factory settings afterwards") << false;
+    QTest::addColumn<QJsonArray>("faults");
+    QTest::newRow("Yes: configuration kept") << "PX-P500" << localPlc << "PX-P500_PIBv01EUP01.pib" << true
+                                             << QJsonArray();
+    QTest::newRow("No: factory settings afterwards")
+        << "PX-P500" << localPlc << "PX-P500_PIBv01EUP01.pib" << false << QJsonArray();
+    // Uploaded, committed and reset by amptool in calls of their own.
+    QTest::newRow("older chips, Yes") << "PX-A1200" << remoteAmp << "PX-A1200_PIBv01EUA01.pib" << true << QJsonArray();
+    // The firmware's first chunk refused, the parameters uploaded: nothing of it is committed.
+    QTest::newRow("older chips, upload refused") << "PX-A1200" << remoteAmp << "PX-A1200_PIBv01EUA01.pib" << true
+                                                 << QJsonArray { QJsonObject { { "tool", "wire" },
+                                                        { "command", "VS_WR_MOD" }, { "argument", remoteAmp },
+                                                        { "exitCode", 1 }, { "remaining", 1 } } };
 }
 
 void TestToolkitEndToEnd::firmwareUpgrade()
 {
+    QFETCH(QString, model);
+    QFETCH(QString, mac);
+    QFETCH(QString, pibName);
     QFETCH(bool, keepConfiguration);
+    QFETCH(QJsonArray, faults);
     const QString zip = QStandardPaths::findExecutable("zip");
     if (zip.isEmpty())
         QSKIP("needs Info-ZIP's zip to pack the toolkit's images into a release archive");
@@ -374,27 +391,33 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     QVERIFY(images.waitForFinished(30000));
     QDir release(m_dir.filePath("release"));
     QVERIFY(release.removeRecursively() && release.mkpath("."));
-    QVERIFY(QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.nvm"), release.filePath("PX-P500.nvm")));
-    QVERIFY(
-        QFile::copy(m_dir.filePath("images/PX-P500_FW111_20190115.pib"), release.filePath("PX-P500_PIBv01EUP01.pib")));
+    const QString image = m_dir.filePath("images/" + model + "_FW111_20190115");
+    const QString nvmName = model + ".nvm";
+    QVERIFY(QFile::copy(image + ".nvm", release.filePath(nvmName)));
+    QVERIFY(QFile::copy(image + ".pib", release.filePath(pibName)));
     QFile nlist(release.filePath("nlist"));
     QVERIFY(nlist.open(QIODevice::WriteOnly));
-    nlist.write("PX-P500.nvm\n1\nPX-P500_PIBv01EUP01.pib\n");
+    nlist.write((nvmName + "\n1\n" + pibName + "\n").toUtf8());
     nlist.close();
-    const QString archive = m_dir.filePath("PX-P500_FW111.zip");
+    const QString archive = m_dir.filePath(model + "_FW111.zip");
     QFile::remove(archive);
     runTool(toolCall(zip,
-        { "-j", "-P", archivePassword(), archive, release.filePath("nlist"), release.filePath("PX-P500.nvm"),
-            release.filePath("PX-P500_PIBv01EUP01.pib") },
+        { "-j", "-P", archivePassword(), archive, release.filePath("nlist"), release.filePath(nvmName),
+            release.filePath(pibName) },
         10000, { 2 }));
     QVERIFY(QFile::exists(archive));
 
     HostInterfaceList interfaces;
     const DeviceList devices = discover(interfaces);
-    QCOMPARE(devices.first().address, localPlc.toLower());
+    const auto target = std::find_if(
+        devices.cbegin(), devices.cend(), [&mac](const Device &device) { return device.address == mac.toLower(); });
+    QVERIFY(target != devices.cend());
+
+    writeNetwork(faults);
+    const QJsonObject before = adapterState(mac);
 
     FirmwareJob job;
-    job.device = devices.first();
+    job.device = *target;
     job.linked = pickLinkedInterface(interfaces);
     job.firmwarePath = archive;
     job.keepConfiguration = keepConfiguration;
@@ -402,8 +425,19 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     job.extractor = extractorProgram();
     const FirmwareWrite outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
 
+    if (!faults.isEmpty()) {
+        QVERIFY2(outcome.kind != FirmwareWrite::Written, qPrintable(outcome.report));
+        QVERIFY2(outcome.report.contains("Device refused request"), qPrintable(outcome.report));
+        // No commit was asked for: the firmware is the old one.
+        const QStringList commits = m_log->linesStartingWith(QString())
+                                        .filter("/amptool\"")
+                                        .filter(QRegularExpression("\"-FF?\""));
+        QVERIFY2(commits.isEmpty(), qPrintable(commits.join('\n')));
+        QCOMPARE(adapterState(mac).value("firmware").toString(), before.value("firmware").toString());
+        return;
+    }
     QVERIFY2(outcome.kind == FirmwareWrite::Written, qPrintable(outcome.report));
-    const QJsonObject flashed = adapterState(localPlc);
+    const QJsonObject flashed = adapterState(mac);
     QCOMPARE(flashed.value("firmware").toString(), QStringLiteral("1.11b01"));
     if (keepConfiguration) {
         // The adapter kept its network key, so the remote adapters are still there.
@@ -413,7 +447,7 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     // After No the settings dialog resets the adapter to factory settings.
     const Outcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
     QVERIFY2(reset.succeeded, qPrintable(reset.text));
-    QCOMPARE(adapterState(localPlc).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
+    QCOMPARE(adapterState(mac).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
 }
 
 void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
@@ -424,7 +458,7 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     UnprivilegedRunner unprivileged(setpriv);
     ToolkitRunner runner(&unprivileged);
     QStringList notices;
-    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+    runner.setNotice([&notices](const QString &text) { notices << text; });
     setToolRunner(&runner);
 
     HostInterfaceList interfaces;

@@ -44,6 +44,8 @@ class TestToolkitMapping : public QObject
 private slots:
     void contractCalls_data();
     void contractCalls();
+    void keyReadBacksRetry_data();
+    void keyReadBacksRetry();
     void privilegeIsReportedOnce();
     void secretFailuresAreTold_data();
     void secretFailuresAreTold();
@@ -55,6 +57,10 @@ private slots:
     void choice_data();
     void choice();
     void diagnosticReportNamesTheToolkit();
+
+private:
+    // One row of a table of the program's calls, served with these read-back pauses.
+    void checkContractCall(const QList<int> &readBackPauses);
 };
 
 void TestToolkitMapping::contractCalls_data()
@@ -134,13 +140,22 @@ void TestToolkitMapping::contractCalls_data()
     const QStringList flash = { "-e", "-i", "pc0", "-D", "AA", "-N", "/f/a.nvm", "-P", "/f/a.pib", "-FF", "-R" };
     const QString plcFlash = "plctool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF " + localMac;
     const QString plcReset = "plctool -e -i pc0 -R " + localMac;
+    const QString plcRestarted = "plctool -e -i pc0 -I " + localMac;
     const QString committed = "pc0 " + localMac + " Flash /f/a.nvm\nMOD_OP 0x11\npc0 " + localMac + " Close Session\n";
     const QString reset = "pc0 " + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n";
-    QTest::newRow("flash, written, then reset")
+    const Answers restarted = { { "plctool", "-I", identity(localMac, oldNmk) } };
+    QTest::newRow("flash, written, reset, answers again")
         << "plcinit.exe" << flash + QStringList { localMac }
-        << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", reset } } << QStringList { plcFlash, plcReset }
+        << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", reset } } + restarted
+        << QStringList { plcFlash, plcReset, plcRestarted }
         << QStringList { "Close Session\npc0 " + localMac + " Reset Device\npc0 " + localMac + " Resetting ...\n" }
         << QStringList { "Error", "MOD_OP", "AA" };
+    QTest::newRow("flash, reset, then silent")
+        << "plcinit.exe" << flash + QStringList { localMac }
+        << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", reset }, { "plctool", "-I", timeout } }
+        << QStringList { plcFlash, plcReset, plcRestarted, "amptool -e -i pc0 -I " + localMac }
+        << QStringList { "Error: " + localMac + " did not answer after its reset: plctool: Read timeout" }
+        << QStringList();
     QTest::newRow("flash, refused: no reset")
         << "plcinit.exe" << flash + QStringList { localMac }
         << Answers { { "plctool", "-FF",
@@ -153,22 +168,47 @@ void TestToolkitMapping::contractCalls_data()
         << Answers { { "plctool", "-FF", "pc0 " + localMac + " Start Module Write Session\n" + timeout } }
         << QStringList { plcFlash } << QStringList { timeout + "Error: plctool: Read timeout or network error" }
         << QStringList { "Reset Device" };
+    // Its last request printed, the answer not awaited: nothing says the write was committed.
+    QTest::newRow("flash, timed out after its last request: no reset")
+        << "plcinit.exe" << flash + QStringList { localMac } << Answers { { "plctool", "-FF", committed, "timed out" } }
+        << QStringList { plcFlash } << QStringList { "Close Session\nError: plctool did not finish within 30 s." }
+        << QStringList { "Reset Device" };
     QTest::newRow("flash, written, reset not confirmed")
         << "plcinit.exe" << flash + QStringList { localMac }
         << Answers { { "plctool", "-FF", committed }, { "plctool", "-R", "pc0 " + localMac + " Reset Device\n" } }
         << QStringList { plcFlash, plcReset } << QStringList { "Error: plctool did not confirm" } << QStringList();
-    const QString ampFlash = "amptool -e -i pc0 -N /f/a.nvm -P /f/a.pib -FF " + remoteMac;
+    // The older chips' tool uploads, commits and resets in calls of their own, each after a clean one.
+    const QString ampUpload = "amptool -e -i pc0 -N /f/a.nvm -P /f/a.pib " + remoteMac;
+    const QString ampCommit = "amptool -e -i pc0 -F " + remoteMac;
+    const QString ampReset = "amptool -e -i pc0 -R " + remoteMac;
+    const QString uploaded
+        = "pc0 " + remoteMac + " Write /f/a.nvm to scratch\npc0 " + remoteMac + " Write /f/a.pib to scratch\n";
+    const Answers ampCommitted = { { "amptool", "-N", uploaded }, { "amptool", "-F", "pc0 " + remoteMac + " Flash device\n" } };
     QTest::newRow("flash, older chips")
         << "ampinit.exe" << flash + QStringList { remoteMac }
-        << Answers { { "amptool", "-FF", "pc0 " + remoteMac + " Flash device\n" },
-               { "amptool", "-R", "pc0 " + remoteMac + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" } }
-        << QStringList { ampFlash, "amptool -e -i pc0 -R " + remoteMac }
-        << QStringList { "Flash device\npc0 " + remoteMac + " Reset Device" } << QStringList { "Error" };
-    QTest::newRow("flash, older chips: refused, no reset")
+        << ampCommitted
+            + Answers { { "amptool", "-R", "pc0 " + remoteMac + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) } }
+        << QStringList { ampUpload, ampCommit, ampReset, "plctool -e -i pc0 -I " + remoteMac }
+        << QStringList { "to scratch\npc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Reset Device" }
+        << QStringList { "Error" };
+    QTest::newRow("flash, older chips: upload refused, nothing committed")
         << "ampinit.exe" << flash + QStringList { remoteMac }
-        << Answers { { "amptool", "-FF",
-               "pc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Failure (0x01): Device refused request\n" } }
-        << QStringList { ampFlash } << QStringList { "Error: pc0 " + remoteMac + " Failure (0x01)" }
+        << Answers { { "amptool", "-N",
+               "pc0 " + remoteMac + " Write /f/a.nvm to scratch\npc0 " + remoteMac
+                   + " Failure (0x01): Device refused request\npc0 " + remoteMac + " Write /f/a.pib to scratch\n" } }
+        << QStringList { ampUpload } << QStringList { "Error: pc0 " + remoteMac + " Failure (0x01)" }
+        << QStringList { "Flash device", "Reset" };
+    QTest::newRow("flash, older chips: upload timed out, nothing committed")
+        << "ampinit.exe" << flash + QStringList { remoteMac } << Answers { { "amptool", "-N", uploaded, "timed out" } }
+        << QStringList { ampUpload } << QStringList { "Error: amptool did not finish" }
+        << QStringList { "Flash device", "Reset" };
+    QTest::newRow("flash, older chips: commit refused, no reset")
+        << "ampinit.exe" << flash + QStringList { remoteMac }
+        << Answers { { "amptool", "-N", uploaded },
+               { "amptool", "-F",
+                   "pc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Failure (0x01): Device refused request\n" } }
+        << QStringList { ampUpload, ampCommit } << QStringList { "Error: pc0 " + remoteMac + " Failure (0x01)" }
         << QStringList { "Reset" };
     QTest::newRow("Broadcom discovery: none")
         << "l2command.exe" << QStringList { "02:00:00:00:00:01", "discover_list", "-t", "1" } << Answers() << noCalls
@@ -207,14 +247,14 @@ void TestToolkitMapping::contractCalls_data()
         << keyedCalls + readRemote + visit + QStringList { "amptool -e -i pc0 -I " + remoteMac } + back
         << QStringList { "apcm_authorize() Error: " + remoteMac + " confirmed the key, then did not answer on it" }
         << QStringList { "Done", "did not return" };
-    QTest::newRow("remote key confirmed, local adapter not back")
+    QTest::newRow("remote key read back, local adapter not back: keyed all the same")
         << "l2command.exe" << authorize
         << keyed + gone + joined + Answers { { "plctool", "-I", identity(remoteMac, newNmk) } }
             + Answers { { "plctool", "-M", timeout } }
         << keyedCalls + readRemote + visit + QStringList { "plctool -e -i pc0 -M -K " + oldNmkBare }
-        << QStringList { "apcm_authorize() Error: The adapter cabled to pc0 did not return to its own key: plctool: "
+        << QStringList { "apcm_authorize() Done.\nThe adapter cabled to pc0 did not return to its own key (plctool: "
                          "Read timeout" }
-        << QStringList { "Done", "did not answer on it" };
+        << QStringList { "Error" };
     QTest::newRow("remote key confirmed, but not taken")
         << "l2command.exe" << authorize << keyed + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } }
         << keyedCalls + QStringList { "plctool -e -i pc0 -I " + remoteMac }
@@ -283,6 +323,66 @@ void TestToolkitMapping::contractCalls_data()
 
 void TestToolkitMapping::contractCalls()
 {
+    checkContractCall({ 0 });
+}
+
+// The network forms again a little after a key: a read that fails is made again after a pause.
+void TestToolkitMapping::keyReadBacksRetry_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("toolkitCalls");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+
+    const QStringList authorize = { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" };
+    const QString oldNmkBare = QString(oldNmk).remove(':');
+    const QString setting = "pc0 " + localMac + " Setting ...\n";
+    const Answers start = { { "hpavkey", "-D", dakBare }, { "hpavkey", "-M", newNmkBare },
+        { "plctool", "-I", identity(localMac, oldNmk) } };
+    const QStringList startCalls = { "hpavkey -D -- DPW-1", "hpavkey -M -- NPW-1", "plctool -e -i pc0 -I" };
+    const QStringList readRemote = { "plctool -e -i pc0 -I " + remoteMac, "amptool -e -i pc0 -I " + remoteMac };
+    const QString keyCall = "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare;
+    const QString join = "plctool -e -i pc0 -M -K " + newNmkBare;
+    const QString back = "plctool -e -i pc0 -M -K " + oldNmkBare;
+    // Keyed, gone from the old network, there on the new one.
+    const Answers keyed = { { "plctool", "-J", setting }, { "plctool", "-I", "" }, { "amptool", "-I", "" },
+        { "plctool", "-M", setting }, { "plctool", "-I", identity(remoteMac, newNmk) } };
+    const QStringList keyedCalls = QStringList { keyCall } + readRemote + QStringList { join, readRemote.first() };
+
+    QTest::newRow("remote adapter answers on the second read before its key")
+        << "l2command.exe" << authorize
+        << start + Answers { { "plctool", "-I", timeout }, { "plctool", "-I", identity(remoteMac, oldNmk) } } + keyed
+            + Answers { { "plctool", "-M", setting }, { "plctool", "-I", identity(localMac, oldNmk) } }
+        << startCalls + readRemote + QStringList { readRemote.first() } + keyedCalls
+            + QStringList { back, "plctool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Done.\n" } << QStringList { "Error", "did not return" };
+    QTest::newRow("local adapter back on its own key at the second try")
+        << "l2command.exe" << authorize
+        << start + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } } + keyed
+            + Answers { { "plctool", "-M", timeout }, { "plctool", "-M", setting },
+                  { "plctool", "-I", identity(localMac, oldNmk) } }
+        << startCalls + QStringList { readRemote.first() } + keyedCalls + QStringList { back, back, "plctool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Done.\n" } << QStringList { "Error", "did not return" };
+    QTest::newRow("local adapter never back: the remote adapter keyed all the same")
+        << "l2command.exe" << authorize
+        << start + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } } + keyed
+            + Answers { { "plctool", "-M", setting }, { "plctool", "-I", identity(localMac, newNmk) },
+                  { "plctool", "-M", timeout } }
+        << startCalls + QStringList { readRemote.first() } + keyedCalls + QStringList { back, "plctool -e -i pc0 -I", back }
+        << QStringList { "apcm_authorize() Done.\nThe adapter cabled to pc0 did not return to its own key (plctool: Read "
+                         "timeout or network error): it is on the new network now" }
+        << QStringList { "Error" };
+}
+
+void TestToolkitMapping::keyReadBacksRetry()
+{
+    checkContractCall({ 0, 0 });
+}
+
+void TestToolkitMapping::checkContractCall(const QList<int> &readBackPauses)
+{
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(Answers, answers);
@@ -291,13 +391,18 @@ void TestToolkitMapping::contractCalls()
     QFETCH(QStringList, notPrinted);
 
     ScriptedToolRunner toolkit;
-    for (const QStringList &answer : answers)
-        toolkit.answerOnce(answer.at(0), answer.at(1), finishedResult(answer.at(2)));
+    for (const QStringList &answer : answers) {
+        // A fourth word: the call printed that and ran out of time.
+        toolkit.answerOnce(answer.at(0), answer.at(1),
+            answer.size() > 3 ? resultWith(ToolStatus::TimedOut, answer.at(2)) : finishedResult(answer.at(2)));
+    }
     const QList<PlatformInterface> interfaces
         = { { "00:00:00:00:00:00", "lo" }, { "02:00:00:00:00:01", "pc0" }, { "", "tun0" } };
     ToolkitRunner runner(
         &toolkit, [&interfaces] { return interfaces; }, [](const QString &name) { return name; });
-    runner.setReadBackPauses({ 0 });
+    runner.setReadBackPauses(readBackPauses);
+    QStringList notices;
+    runner.setNotice([&notices](const QString &text) { notices << text; });
 
     const QString output = runner.run(toolCall(program, arguments, 30000)).output;
 
@@ -309,6 +414,8 @@ void TestToolkitMapping::contractCalls()
         QVERIFY2(output.contains(text), qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(text, output)));
     for (const QString &text : notPrinted)
         QVERIFY2(!output.contains(text), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(text, output)));
+    // The window hears of the local adapter left on another network, as the output says it.
+    QCOMPARE(notices.size(), output.contains("did not return to its own key") ? 1 : 0);
 }
 
 void TestToolkitMapping::privilegeIsReportedOnce()
@@ -322,7 +429,7 @@ void TestToolkitMapping::privilegeIsReportedOnce()
         },
         [](const QString &name) { return name; });
     QStringList notices;
-    runner.setPrivilegeNotice([&notices](const QString &text) { notices << text; });
+    runner.setNotice([&notices](const QString &text) { notices << text; });
 
     const QString reset = runner.run(toolCall("plcinit.exe", { "-e", "-i", "pc0", "-T", remoteMac }, 30000)).output;
     runner.run(toolCall("plcinit.exe", { "-e", "-i", "pc0", "-I", "local" }, 30000));

@@ -45,11 +45,6 @@ const QString factoryResetConfirmation = QStringLiteral("Restoring ...");
 const QString resetConfirmation = QStringLiteral("Resetting ...");
 const QString broadcomNodesNotFound = QStringLiteral("discover_list() Nodes not found.\n");
 
-QString flashCommitRequest(const QString &manager)
-{
-    return manager == QLatin1String("amptool") ? QStringLiteral("Flash device") : QStringLiteral("Close Session");
-}
-
 QString toolkitManager(const QString &contractProgram)
 {
     return contractProgram.startsWith(QLatin1String("amp")) ? QStringLiteral("amptool") : QStringLiteral("plctool");
@@ -115,11 +110,23 @@ ToolCall toolkitFactoryResetCall(
     return managerCall(manager, interfaceName, { QStringLiteral("-T"), address }, timeoutMs);
 }
 
-ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, const QString &nvmPath,
+QList<ToolkitStep> toolkitFlashSteps(const QString &manager, const QString &interfaceName, const QString &nvmPath,
     const QString &pibPath, const QString &address, int timeoutMs)
 {
-    return managerCall(manager, interfaceName,
-        { QStringLiteral("-N"), nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), address }, timeoutMs);
+    const QStringList images = { QStringLiteral("-N"), nvmPath, QStringLiteral("-P"), pibPath };
+    QList<ToolkitStep> steps;
+    if (manager == QLatin1String("amptool")) {
+        steps << ToolkitStep { managerCall(manager, interfaceName, images + QStringList { address }, timeoutMs),
+            QStringLiteral(" to scratch") };
+        steps << ToolkitStep { managerCall(manager, interfaceName, { QStringLiteral("-F"), address }, timeoutMs),
+            QStringLiteral("Flash device") };
+    } else {
+        steps << ToolkitStep {
+            managerCall(manager, interfaceName, images + QStringList { QStringLiteral("-FF"), address }, timeoutMs),
+            QStringLiteral("Close Session") };
+    }
+    steps << ToolkitStep { toolkitResetCall(manager, interfaceName, address), resetConfirmation };
+    return steps;
 }
 
 ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, const QString &address)
@@ -152,6 +159,14 @@ QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QSt
     if (!result.output.contains(confirmation))
         return QCoreApplication::translate("Toolkit", "%1 did not confirm the request.").arg(call.program);
     return QString();
+}
+
+QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation)
+{
+    const QString failure = toolkitFailure(call, result, confirmation);
+    if (!failure.isEmpty() || result.status == ToolStatus::Finished)
+        return failure;
+    return unfinishedLine(call);
 }
 
 QString toolkitWords(const QString &output, const QString &interfaceName)

@@ -29,8 +29,6 @@ ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceNa
 ToolCall toolkitLocalKeyCall(const QString &manager, const QString &interfaceName, const QString &nmk);
 ToolCall toolkitFactoryResetCall(
     const QString &manager, const QString &interfaceName, const QString &address, int timeoutMs);
-ToolCall toolkitFlashCall(const QString &manager, const QString &interfaceName, const QString &nvmPath,
-    const QString &pibPath, const QString &address, int timeoutMs);
 ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, const QString &address);
 ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs);
 
@@ -38,9 +36,21 @@ ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs);
 extern const QString keySetConfirmation; // "Setting ..."
 extern const QString factoryResetConfirmation; // "Restoring ..."
 extern const QString resetConfirmation; // "Resetting ..."
-// The last request of a flash, which the adapter answers only when the write is committed: "Close
-// Session" (plctool), "Flash device" (amptool).
-QString flashCommitRequest(const QString &manager);
+
+// One toolkit call of a series, and the words that say it did its work.
+struct ToolkitStep
+{
+    ToolCall call;
+    QString confirmation;
+};
+
+// A flash as the toolkit's calls, each to run only once the one before it was clean, so that a failed
+// upload is never committed and a failed write never reset: plctool writes and commits in one call
+// (its last request, "Close Session", is answered only once the write is committed); amptool's "-N -P
+// -F" would commit whatever its uploads left, so it uploads ("Write ... to scratch") and commits ("-F",
+// "Flash device": "-FF" is for a blank flash only) in calls of their own. Then the reset ("Resetting ...").
+QList<ToolkitStep> toolkitFlashSteps(const QString &manager, const QString &interfaceName, const QString &nvmPath,
+    const QString &pibPath, const QString &address, int timeoutMs);
 
 // Why a toolkit call did not do its work, or empty when the adapter confirmed it: the toolkit's own
 // failure lines ("Read timeout or network error", "Failure (0x01): Device refused request", "Operation
@@ -48,6 +58,9 @@ QString flashCommitRequest(const QString &manager);
 // The toolkit prints its request before any answer and never says "Error", so only `confirmation`
 // counts as success.
 QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
+// The same for a call that writes, which must also have ended by itself: one stopped at its time-out
+// may have stopped anywhere, even after its last request line.
+QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
 
 // The toolkit's own lines in an output: its requests, confirmations and failures ("pc0 <MAC> Reset
 // Device"), and its programs' complaints ("plctool: ..."); not its dumps.

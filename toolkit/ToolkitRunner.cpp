@@ -66,6 +66,11 @@ std::function<bool(const ToolkitRunner::Identity &)> ToolkitRunner::hasKey(const
     return [nmk](const Identity &identity) { return identity.block && identity.block->nmk == nmk; };
 }
 
+std::function<bool(const ToolkitRunner::Identity &)> ToolkitRunner::answered()
+{
+    return [](const Identity &identity) { return identity.block.has_value(); };
+}
+
 ToolkitRunner::ToolkitRunner(ToolRunner *toolkit, InterfaceSource interfaces, ProgramLocator locate)
     : m_ownRunner(toolkit ? nullptr : std::make_unique<ProcessToolRunner>())
     , m_toolkit(toolkit ? *toolkit : *m_ownRunner)
@@ -80,9 +85,9 @@ QString ToolkitRunner::installedProgram(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
-void ToolkitRunner::setPrivilegeNotice(std::function<void(const QString &)> notice)
+void ToolkitRunner::setNotice(std::function<void(const QString &)> notice)
 {
-    m_privilegeNotice = std::move(notice);
+    m_notice = std::move(notice);
 }
 
 ToolResult ToolkitRunner::run(const ToolCall &call)
@@ -170,20 +175,24 @@ ToolResult ToolkitRunner::serveFlash(const ToolCall &call, const QString &interf
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
     const QString address = call.arguments.value(call.arguments.size() - 1);
-    const ToolCall flash = toolkitFlashCall(manager, interfaceName, valueAfter(call.arguments, QStringLiteral("-N")),
-        valueAfter(call.arguments, QStringLiteral("-P")), address, call.timeoutMs);
-    const ToolResult result = runToolkit(flash, call);
-    // Only the toolkit's own lines ("eth0 <MAC> Flash ...", "plctool: ..."), not its dumps of each chunk.
-    QString output = toolkitWords(result.output, interfaceName);
-    // The write's last request answered without a failure is its success: the toolkit prints nothing
-    // after it. Its flash does not reset the adapter either, so the reset is asked for on its own, once
-    // the write has succeeded: a refused write is never followed by one.
-    QString failure = toolkitFailure(flash, result, flashCommitRequest(manager));
+    const QList<ToolkitStep> steps = toolkitFlashSteps(manager, interfaceName,
+        valueAfter(call.arguments, QStringLiteral("-N")), valueAfter(call.arguments, QStringLiteral("-P")), address,
+        call.timeoutMs);
+    QString output;
+    QString failure;
+    for (const ToolkitStep &step : steps) {
+        const ToolResult result = runToolkit(step.call, call);
+        // Only the toolkit's own lines ("eth0 <MAC> Flash ...", "plctool: ..."), not its dumps of each chunk.
+        output += toolkitWords(result.output, interfaceName);
+        failure = toolkitWriteFailure(step.call, result, step.confirmation);
+        if (!failure.isEmpty())
+            break;
+    }
     if (failure.isEmpty()) {
-        const ToolCall reset = toolkitResetCall(manager, interfaceName, address);
-        const ToolResult resetResult = runToolkit(reset, call);
-        output += toolkitWords(resetResult.output, interfaceName);
-        failure = toolkitFailure(reset, resetResult, resetConfirmation);
+        // The adapter that answers again after its reset runs what was written.
+        const Identity restarted = readIdentityUntil(interfaceName, address, call, answered(), m_restartPausesMs);
+        if (!restarted.block)
+            failure = ToolkitTexts::tr("%1 did not answer after its reset: %2").arg(address, restarted.failure);
     }
     if (!failure.isEmpty())
         output += errorLine(failure);
@@ -228,15 +237,18 @@ ToolResult ToolkitRunner::serveKey(const ToolCall &call)
 {
     const QString interfaceName = interfaceNameOf(m_interfaces(), call.arguments.value(0));
     const QString address = call.arguments.value(3);
+    QString note;
     const QString failure = interfaceName.isEmpty()
         ? ToolkitTexts::tr("no network interface has the address \"%1\".").arg(call.arguments.value(0))
-        : keyFailure(call, interfaceName, address);
+        : keyFailure(call, interfaceName, address, &note);
     if (!failure.isEmpty())
         return finishedResult(QStringLiteral("apcm_authorize() ") + errorLine(failure));
-    return finishedResult(QStringLiteral("apcm_authorize() Done.\n"));
+    // A note is no failure of this adapter's key: it names what else went wrong.
+    return finishedResult(QStringLiteral("apcm_authorize() Done.\n") + (note.isEmpty() ? QString() : note + '\n'));
 }
 
-QString ToolkitRunner::keyFailure(const ToolCall &call, const QString &interfaceName, const QString &address)
+QString ToolkitRunner::keyFailure(
+    const ToolCall &call, const QString &interfaceName, const QString &address, QString *note)
 {
     const ToolCall dakCall = toolkitKeyDerivationCall(QStringLiteral("-D"), call.arguments.value(4), 3000);
     const ToolCall nmkCall = toolkitKeyDerivationCall(QStringLiteral("-M"), call.arguments.value(6), 3000);
@@ -256,7 +268,7 @@ QString ToolkitRunner::keyFailure(const ToolCall &call, const QString &interface
         return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
     if (local.block->mac.compare(address, Qt::CaseInsensitive) == 0)
         return localKeyFailure(served, interfaceName, local, nmk);
-    return remoteKeyFailure(served, interfaceName, local, address, nmk, dak);
+    return remoteKeyFailure(served, interfaceName, local, address, nmk, dak, note);
 }
 
 QString ToolkitRunner::localKeyFailure(
@@ -265,7 +277,7 @@ QString ToolkitRunner::localKeyFailure(
     const QString refused = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!refused.isEmpty())
         return refused;
-    const Identity keyed = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)));
+    const Identity keyed = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)), m_readBackPausesMs);
     if (!keyed.block)
         return ToolkitTexts::tr("the adapter cabled to %1 confirmed the key, then did not answer: %2")
             .arg(interfaceName, keyed.failure);
@@ -275,16 +287,17 @@ QString ToolkitRunner::localKeyFailure(
 }
 
 // The local adapter carries every message to a remote one, and only to the members of its own
-// network. So a remote adapter is read once before its key (through the local adapter's network:
-// one that is already absent is not keyed), and after it, once through that network (one that still
-// answers there did not take the key) and then through the new network, which the local adapter joins
-// for the read-back and leaves again: it is keyed when its turn comes (Auto Lock keys it last), or
-// not at all (a key change of one remote adapter).
+// network. So a remote adapter is read before its key (through the local adapter's network, which
+// may still be forming again after the key before: one that does not answer within the read-backs is
+// not keyed), and after it, once through that network (one that still answers there did not take the
+// key) and then through the new network, which the local adapter joins for the read-back and leaves
+// again: it is keyed when its turn comes (Auto Lock keys it last), or not at all (a key change of one
+// remote adapter). The old network forms again around it while the next remote adapter is read.
 QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &interfaceName, const Identity &local,
-    const QString &address, const QString &nmk, const QString &dak)
+    const QString &address, const QString &nmk, const QString &dak, QString *note)
 {
     const QString newKey = colonKey(nmk);
-    const Identity before = readIdentity(interfaceName, address, served);
+    const Identity before = readIdentityUntil(interfaceName, address, served, answered(), m_readBackPausesMs);
     if (!before.block)
         return ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
             .arg(address, interfaceName, before.failure);
@@ -302,36 +315,62 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
               .arg(address);
     if (local.block->nmk == newKey) {
         // The local adapter is already on the new network: the adapter stays where it was.
-        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey));
+        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
         if (!keyed.block)
             return notAnswering;
         return keyed.block->nmk == newKey ? QString() : notTaken;
     }
     const Identity stayed = readIdentityUntil(interfaceName, address, served,
-        [&newKey](const Identity &identity) { return !identity.block || identity.block->nmk == newKey; });
+        [&newKey](const Identity &identity) { return !identity.block || identity.block->nmk == newKey; },
+        m_readBackPausesMs);
     if (stayed.block)
         return stayed.block->nmk == newKey ? QString() : notTaken;
 
-    QStringList problems;
+    QString failure;
     const QString joined = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!joined.isEmpty()) {
-        problems << ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
-                        .arg(address, interfaceName, joined);
+        failure = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
+                      .arg(address, interfaceName, joined);
     } else {
-        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey));
+        const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
         if (!keyed.block || keyed.block->nmk != newKey)
-            problems << notAnswering;
+            failure = notAnswering;
     }
+    const QString back = returnToOwnKey(served, interfaceName, local);
+    if (back.isEmpty())
+        return failure;
+    // The local adapter's trouble, not this adapter's: it stays on the network it joined for the read-back.
+    const QString stranded = ToolkitTexts::tr("The adapter cabled to %1 did not return to its own key (%2): it is on "
+                                              "the new network now and reaches only the adapters that have its key.")
+                                 .arg(interfaceName, back);
+    qWarning().noquote() << QStringLiteral("The adapter cabled to %1 did not return to its own key after the read-back "
+                                           "of %2: %3")
+                                .arg(interfaceName, address, back);
+    if (m_notice)
+        m_notice(stranded);
+    if (!failure.isEmpty())
+        return failure + QLatin1Char(' ') + stranded;
+    *note = stranded;
+    return QString();
+}
+
+QString ToolkitRunner::returnToOwnKey(const ToolCall &served, const QString &interfaceName, const Identity &local)
+{
+    // A few tries, a little apart: until it is back, the PC reaches only the new network.
     const QString ownKey = QString(local.block->nmk).remove(QLatin1Char(':'));
-    QString back = setLocalKey(served, interfaceName, local.manager, ownKey);
-    if (back.isEmpty()) {
-        const Identity returned = readIdentityUntil(interfaceName, QString(), served, hasKey(local.block->nmk));
-        if (!returned.block || returned.block->nmk != local.block->nmk)
-            back = returned.block ? ToolkitTexts::tr("it answers with another key.") : returned.failure;
+    QString failure;
+    for (const int pauseMs : m_readBackPausesMs) {
+        if (pauseMs > 0)
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+        failure = setLocalKey(served, interfaceName, local.manager, ownKey);
+        if (!failure.isEmpty())
+            continue;
+        const Identity returned = readIdentity(interfaceName, QString(), served);
+        if (hasKey(local.block->nmk)(returned))
+            return QString();
+        failure = returned.block ? ToolkitTexts::tr("it answers with another key.") : returned.failure;
     }
-    if (!back.isEmpty())
-        problems << ToolkitTexts::tr("The adapter cabled to %1 did not return to its own key: %2").arg(interfaceName, back);
-    return problems.join(QLatin1Char(' '));
+    return failure;
 }
 
 QString ToolkitRunner::setLocalKey(
@@ -373,11 +412,12 @@ QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResu
 }
 
 ToolkitRunner::Identity ToolkitRunner::readIdentityUntil(const QString &interfaceName, const QString &address,
-    const ToolCall &served, const std::function<bool(const Identity &)> &settled)
+    const ToolCall &served, const std::function<bool(const Identity &)> &settled, const QList<int> &pausesMs)
 {
-    // A network takes a moment to form again after a key: a few reads, a little apart, bounded.
+    // A network takes a moment to form again after a key, an adapter to start after a reset: a few
+    // reads, a little apart, bounded.
     Identity identity;
-    for (const int pauseMs : m_readBackPausesMs) {
+    for (const int pauseMs : pausesMs) {
         if (pauseMs > 0)
             QThread::msleep(static_cast<unsigned long>(pauseMs));
         identity = readIdentity(interfaceName, address, served);
@@ -390,6 +430,7 @@ ToolkitRunner::Identity ToolkitRunner::readIdentityUntil(const QString &interfac
 void ToolkitRunner::setReadBackPauses(const QList<int> &pausesMs)
 {
     m_readBackPausesMs = pausesMs.isEmpty() ? QList<int> { 0 } : pausesMs;
+    m_restartPausesMs = m_readBackPausesMs;
 }
 
 ToolkitRunner::Identity ToolkitRunner::readIdentity(
@@ -447,8 +488,8 @@ ToolResult ToolkitRunner::runToolkit(ToolCall toolkitCall, const ToolCall &serve
     if (lacksRawSocketPrivilege(result.output) && !m_privilegeMissing) {
         m_privilegeMissing = true;
         qWarning().noquote() << QString::fromUtf8(missingPrivilege).arg(privilegedPrograms());
-        if (m_privilegeNotice)
-            m_privilegeNotice(missingPrivilegeText());
+        if (m_notice)
+            m_notice(missingPrivilegeText());
     }
     return result;
 }

@@ -32,14 +32,16 @@ public:
     std::unique_ptr<StartedTool> start(const ToolCall &call) override;
     QList<ToolResult> runTogether(const QList<ToolCall> &calls) override;
 
-    // Told once, with missingPrivilegeText(), when the toolkit is first refused its raw socket.
-    void setPrivilegeNotice(std::function<void(const QString &)> notice);
+    // What the window is to show once the operation is over: missingPrivilegeText() when the toolkit is
+    // first refused its raw socket; that the PC's adapter was left on another network.
+    void setNotice(std::function<void(const QString &)> notice);
     bool lacksPrivilege() const { return m_privilegeMissing; }
 
     static QString installedProgram(const QString &name);
 
-    // Read-backs after a key are made after each of these pauses until they settle; the default
-    // gives a real network a few seconds to form again. Tests take shorter ones.
+    // Read-backs after a key, and the reads of an adapter after its reset, are made after each of these
+    // pauses until they settle; the defaults give a real network a few seconds to form again and an
+    // adapter half a minute to start. Tests take shorter ones, the same for both.
     void setReadBackPauses(const QList<int> &pausesMs);
 
 private:
@@ -52,11 +54,14 @@ private:
     ToolResult serveSecret(const ToolCall &call, const ToolCall &toolkitCall, bool asKey);
     ToolResult serveBroadcom(const ToolCall &call);
     ToolResult serveKey(const ToolCall &call);
-    QString keyFailure(const ToolCall &call, const QString &interfaceName, const QString &address);
+    // Why the key was not set, or empty; `note` gets what went wrong besides, when the key was set.
+    QString keyFailure(const ToolCall &call, const QString &interfaceName, const QString &address, QString *note);
     QString localKeyFailure(
         const ToolCall &served, const QString &interfaceName, const Identity &local, const QString &nmk);
     QString remoteKeyFailure(const ToolCall &served, const QString &interfaceName, const Identity &local,
-        const QString &address, const QString &nmk, const QString &dak);
+        const QString &address, const QString &nmk, const QString &dak, QString *note);
+    // Gives the local adapter its own key back after a read-back on another; why it did not take it, or empty.
+    QString returnToOwnKey(const ToolCall &served, const QString &interfaceName, const Identity &local);
     // Gives the local adapter `nmk`; why it did not confirm, or empty.
     QString setLocalKey(
         const ToolCall &served, const QString &interfaceName, const QString &manager, const QString &nmk);
@@ -70,19 +75,21 @@ private:
     ToolResult runToolkit(ToolCall toolkitCall, const ToolCall &served);
     Identity readIdentity(const QString &interfaceName, const QString &address, const ToolCall &served);
     Identity readIdentityUntil(const QString &interfaceName, const QString &address, const ToolCall &served,
-        const std::function<bool(const Identity &)> &settled);
-    // A read-back is settled once the adapter answers with `nmk`.
+        const std::function<bool(const Identity &)> &settled, const QList<int> &pausesMs);
+    // A read-back is settled once the adapter answers with `nmk`; or once it answers at all.
     static std::function<bool(const Identity &)> hasKey(const QString &nmk);
+    static std::function<bool(const Identity &)> answered();
 
     std::unique_ptr<ToolRunner> m_ownRunner;
     ToolRunner &m_toolkit;
     InterfaceSource m_interfaces;
     ProgramLocator m_locate;
-    std::function<void(const QString &)> m_privilegeNotice;
+    std::function<void(const QString &)> m_notice;
     bool m_privilegeMissing = false;
     bool m_broadcomExplained = false;
     QStringList m_missingPrograms;
     QList<int> m_readBackPausesMs = { 0, 500, 1000, 2000, 3000 };
+    QList<int> m_restartPausesMs = { 2000, 3000, 5000, 10000, 10000 };
 };
 
 // What the window shows when the toolkit has no raw socket: the least-privilege remedy in plain words.
