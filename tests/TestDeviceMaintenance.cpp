@@ -97,11 +97,14 @@ QStringList shown(const ScriptedPrompter &prompts)
 
 // The keep question of an upgrade of the adapter of adapter(), shown as `shownName`, from the file
 // `fileName`, as shown().
+// An empty `version` is an unknown one.
 QString keepQuestion(const QString &shownName, const QString &version, const QString &fileName)
 {
+    const QString firmware
+        = version.isEmpty() ? ", whose current firmware is unknown." : ", which runs firmware " + version + " now.";
     return "warning yes/no/cancel: Keep current configuration?\n\nThe upgrade writes \"" + fileName + "\" to "
-        + shownName + " (0a:50:4c:00:20:03), which runs firmware " + version
-        + " now.\nYes keeps the adapter's settings, No resets them to the factory defaults after the write, Cancel "
+        + shownName + " (0a:50:4c:00:20:03)" + firmware
+        + "\nYes keeps the adapter's settings, No resets them to the factory defaults after the write, Cancel "
           "writes nothing.";
 }
 
@@ -777,25 +780,39 @@ void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
 void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::newRow("qca plc") << "qca plc";
-    QTest::newRow("brcm") << "brcm";
+    QTest::addColumn<QString>("hfid");
+    QTest::addColumn<QString>("firmware"); // what the question says it runs
+    QTest::newRow("qca plc") << "qca plc" << qcaHfid << "1.04";
+    QTest::newRow("brcm") << "brcm" << brcmHfid << "1.10";
+    // Only a version the identification states is named; a piece of other words is not one.
+    QTest::newRow("identification without a firmware tag") << "qca plc"
+                                                           << "Qualcomm Atheros HomePlug AV Device"
+                                                           << "";
+    QTest::newRow("no identification") << "brcm"
+                                       << ""
+                                       << "";
 }
 
 // Cancel ends the upgrade before any tool runs, with no outcome that would claim one.
 void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing()
 {
     QFETCH(QString, family);
+    QFETCH(QString, hfid);
+    QFETCH(QString, firmware);
     ExtractingRunner runner;
     ScriptedPrompter prompts;
     prompts.queueFile(m_qcaRelease);
     prompts.queueCancel();
+    Device device = adapter(family);
+    device.hfid = hfid;
+    QVERIFY(setDeviceDisplayName(device, "Study").stored);
     SubWidget tile;
-    tile.setDevice(adapter(family));
+    tile.setDevice(device);
     ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
 
     QCOMPARE(described(runner.calls()), QStringList());
-    QCOMPARE(shown(prompts).size(), 2);
+    QCOMPARE(shown(prompts), QStringList({ "file: ", keepQuestion("Study", firmware, "release.zip") }));
     QCOMPARE(prompts.prompts().last().kind, ScriptedPrompter::Kind::DestructiveWithCancel);
     auto *firmwareButton = dialog->findChild<QPushButton *>("buttonFirmwareUpgrade");
     QCOMPARE(firmwareButton->text(), QStringLiteral("Firmware &Upgrade"));
