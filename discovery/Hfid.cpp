@@ -41,6 +41,11 @@ QString firmwareVersion(const Device &device)
     return leftPart(text, text.indexOf(QLatin1Char('b')));
 }
 
+QString statedFirmwareVersion(const Device &device)
+{
+    return withoutDatePart(device.hfid).contains(firmwareTag) ? firmwareVersion(device) : QString();
+}
+
 QString firmwareDate(const Device &device)
 {
     // Skip "_FWDate" and the one separator after it; a date such as "Jan 12 2017" has 11 characters.

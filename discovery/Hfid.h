@@ -7,6 +7,9 @@
 QString modelName(const Device &device);
 QString firmwareVersion(const Device &device);
 QString firmwareDate(const Device &device);
+// The version only when the text carries the firmware tag, else the empty text (unknown): without it,
+// firmwareVersion() returns a piece of whatever the adapter calls itself.
+QString statedFirmwareVersion(const Device &device);
 
 // Wi-Fi models carry a "W" as the fourth character of their model name.
 bool isWifiModel(const Device &device);

@@ -4,6 +4,15 @@
 
 #include <QFileInfo>
 
+namespace {
+
+QString withAdapter(const QString &question, const QString &shownName, const QString &address)
+{
+    return question + QStringLiteral("\n\n") + Texts::tr("Adapter: %1").arg(adapterInQuestion(shownName, address));
+}
+
+} // namespace
+
 QString adapterInQuestion(const QString &shownName, const QString &address)
 {
     return Texts::tr("%1 (%2)").arg(shownName, address);
@@ -11,8 +20,12 @@ QString adapterInQuestion(const QString &shownName, const QString &address)
 
 QString factoryResetQuestion(const QString &shownName, const QString &address)
 {
-    return Texts::tr("Do you want to reset all settings to the factory defaults?") + QStringLiteral("\n\n")
-        + Texts::tr("Adapter: %1").arg(adapterInQuestion(shownName, address));
+    return withAdapter(Texts::tr("Do you want to reset all settings to the factory defaults?"), shownName, address);
+}
+
+QString keyChangePrompt(const QString &shownName, const QString &address)
+{
+    return withAdapter(Texts::tr("Enter Password"), shownName, address);
 }
 
 QString firmwareWriteQuestion(

@@ -11,6 +11,9 @@ QString adapterInQuestion(const QString &shownName, const QString &address);
 
 QString factoryResetQuestion(const QString &shownName, const QString &address);
 
+// The label of the key change's password prompt.
+QString keyChangePrompt(const QString &shownName, const QString &address);
+
 // The keep question of a firmware upgrade, which is where the user agrees to the write: one sentence
 // with the file, the adapter and the firmware it runs now (as discovery read it; it may be unknown),
 // then what each answer does.

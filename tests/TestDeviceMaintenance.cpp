@@ -97,11 +97,14 @@ QStringList shown(const ScriptedPrompter &prompts)
 
 // The keep question of an upgrade of the adapter of adapter(), shown as `shownName`, from the file
 // `fileName`, as shown().
+// An empty `version` is an unknown one.
 QString keepQuestion(const QString &shownName, const QString &version, const QString &fileName)
 {
+    const QString firmware
+        = version.isEmpty() ? ", whose current firmware is unknown." : ", which runs firmware " + version + " now.";
     return "warning yes/no/cancel: Keep current configuration?\n\nThe upgrade writes \"" + fileName + "\" to "
-        + shownName + " (0a:50:4c:00:20:03), which runs firmware " + version
-        + " now.\nYes keeps the adapter's settings, No resets them to the factory defaults after the write, Cancel "
+        + shownName + " (0a:50:4c:00:20:03)" + firmware
+        + "\nYes keeps the adapter's settings, No resets them to the factory defaults after the write, Cancel "
           "writes nothing.";
 }
 
@@ -157,7 +160,8 @@ private slots:
     void cancelledFileDialogRunsNothing();
     void cancelOnTheKeepQuestionWritesNothing_data();
     void cancelOnTheKeepQuestionWritesNothing();
-    void unstorableFilePathIsTold();
+    void unstorableSettingsAreTold_data();
+    void unstorableSettingsAreTold();
     void enterOnTheRealQuestionsDoesNoHarm_data();
     void enterOnTheRealQuestionsDoesNoHarm();
     void closeWaitsForTheReport();
@@ -175,6 +179,12 @@ private:
 
     QTemporaryDir m_dir;
     QString m_qcaRelease;
+
+    // Why no setting can be written while the configuration folder is a file.
+    QString unstorableReason() const
+    {
+        return "the folder " + m_dir.filePath("not-a-folder") + "/TestDeviceMaintenance cannot be created.";
+    }
 };
 
 void TestDeviceMaintenance::initTestCase()
@@ -777,25 +787,39 @@ void TestDeviceMaintenance::cancelledFileDialogRunsNothing()
 void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::newRow("qca plc") << "qca plc";
-    QTest::newRow("brcm") << "brcm";
+    QTest::addColumn<QString>("hfid");
+    QTest::addColumn<QString>("firmware"); // what the question says it runs
+    QTest::newRow("qca plc") << "qca plc" << qcaHfid << "1.04";
+    QTest::newRow("brcm") << "brcm" << brcmHfid << "1.10";
+    // Only a version the identification states is named; a piece of other words is not one.
+    QTest::newRow("identification without a firmware tag") << "qca plc"
+                                                           << "Qualcomm Atheros HomePlug AV Device"
+                                                           << "";
+    QTest::newRow("no identification") << "brcm"
+                                       << ""
+                                       << "";
 }
 
 // Cancel ends the upgrade before any tool runs, with no outcome that would claim one.
 void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing()
 {
     QFETCH(QString, family);
+    QFETCH(QString, hfid);
+    QFETCH(QString, firmware);
     ExtractingRunner runner;
     ScriptedPrompter prompts;
     prompts.queueFile(m_qcaRelease);
     prompts.queueCancel();
+    Device device = adapter(family);
+    device.hfid = hfid;
+    QVERIFY(setDeviceDisplayName(device, "Study").stored);
     SubWidget tile;
-    tile.setDevice(adapter(family));
+    tile.setDevice(device);
     ConfigureDialog *dialog = click(tile, "buttonFirmwareUpgrade");
     QVERIFY(dialog);
 
     QCOMPARE(described(runner.calls()), QStringList());
-    QCOMPARE(shown(prompts).size(), 2);
+    QCOMPARE(shown(prompts), QStringList({ "file: ", keepQuestion("Study", firmware, "release.zip") }));
     QCOMPARE(prompts.prompts().last().kind, ScriptedPrompter::Kind::DestructiveWithCancel);
     auto *firmwareButton = dialog->findChild<QPushButton *>("buttonFirmwareUpgrade");
     QCOMPARE(firmwareButton->text(), QStringLiteral("Firmware &Upgrade"));
@@ -803,32 +827,62 @@ void TestDeviceMaintenance::cancelOnTheKeepQuestionWritesNothing()
     QVERIFY(!dialog->findChild<QWidget *>("firmwareProgress"));
 }
 
-// The chosen file's path cannot be remembered: the user hears why, and the upgrade still asks.
-void TestDeviceMaintenance::unstorableFilePathIsTold()
+void TestDeviceMaintenance::unstorableSettingsAreTold_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("written"); // the keep question answered No, else Cancel
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("after"); // the prompts after the keep question
+    const QString image = m_dir.filePath("PX-B600_FW111CE_20190115.ggl");
+    QFile out(image);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QTest::newRow("the firmware file's path") << "qca plc" << false << m_qcaRelease << QStringList();
+    // After a Broadcom write without the old settings, the name given to the old firmware goes.
+    QTest::newRow("the old name, after a Broadcom No")
+        << "brcm" << true << image
+        << QStringList { "inform: The adapter's old name could not be removed: " + unstorableReason(),
+               "inform: ==== SUCCESS ====" };
+}
+
+// A setting that cannot be written: the user hears why, and the upgrade goes on as it would.
+void TestDeviceMaintenance::unstorableSettingsAreTold()
 {
 #ifndef Q_OS_UNIX
     QSKIP("the configuration folder is used on Unix only");
 #else
+    QFETCH(QString, family);
+    QFETCH(bool, written);
+    QFETCH(QString, file);
+    QFETCH(QStringList, after);
+    ExtractingRunner runner;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
+    runner.answer("l2command.exe", "manufacturer", "hfid: " + newHfid + "\n");
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110CE_PX-B600_FW1.10b05\n"); // the later rule wins
+    runner.answer("l2command.exe", "apfw_factory_reset", "apfw_factory_reset() Done.\n");
+    ScriptedPrompter prompts;
+    prompts.queueFile(file);
+    if (written)
+        prompts.queueYes(false);
+    else
+        prompts.queueCancel();
+    SubWidget *tile = placedTile(*window, adapter(family));
     QFile blocker(m_dir.filePath("not-a-folder"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
-    ExtractingRunner runner;
-    ScriptedPrompter prompts;
-    prompts.queueFile(m_qcaRelease);
-    prompts.queueCancel();
-    SubWidget tile;
-    tile.setDevice(adapter("qca plc"));
-    const bool opened = click(tile, "buttonFirmwareUpgrade");
+    const bool opened = click(*tile, "buttonFirmwareUpgrade");
     qputenv("XDG_CONFIG_HOME", configHome);
     QVERIFY(opened);
 
+    const QString keep
+        = family == "brcm" ? keepQuestion("PX-B600", "1.10", QFileInfo(file).fileName()) : qcaKeepQuestion();
     QCOMPARE(shown(prompts),
         QStringList({ "file: ",
-            "inform: The firmware file cannot be remembered for the next upgrade: the folder " + blocker.fileName()
-                + "/TestDeviceMaintenance cannot be created.",
-            qcaKeepQuestion() }));
-    QVERIFY(runner.calls().isEmpty());
+            "inform: The firmware file cannot be remembered for the next upgrade: " + unstorableReason(), keep })
+            + after);
+    QCOMPARE(runner.calls().isEmpty(), !written);
 #endif
 }
 

@@ -177,7 +177,8 @@ void TestKeyChange::cancelRunsNothing()
     QVERIFY(watcher.calls().isEmpty());
     QCOMPARE(watcher.prompts().size(), 1);
     QCOMPARE(watcher.prompts().first().kind, ScriptedPrompter::Kind::Password);
-    QCOMPARE(watcher.prompts().first().text, QStringLiteral("Enter Password"));
+    // Which adapter takes the key: two of one model share a name.
+    QCOMPARE(watcher.prompts().first().text, "Enter Password\n\nAdapter: PX-B600 (" + remoteAddress + ")");
     QCOMPARE(watcher.prompts().first().caption, dialog->windowTitle());
     QCOMPARE(watcher.buttonTexts, QStringList { "Running... (off)" });
     QCOMPARE(watcher.button->text(), QStringLiteral("&Change Encryption Key"));

@@ -31,39 +31,59 @@ void TestRecords::derivations_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("statedVersion"); // what a question says the adapter runs; empty: unknown
 
     QTest::newRow("colon separator") << "Home_QX-W500_FW1.02b03_FWDate:Mar 05 2016"
                                      << "QX-W500"
                                      << "1.02"
-                                     << "Mar 05 2016";
+                                     << "Mar 05 2016"
+                                     << "1.02";
     QTest::newRow("no vendor prefix") << "QX500_FW2.0_FWDate=Jan 12 2017"
                                       << "QX500"
                                       << "2.0"
-                                      << "Jan 12 2017";
+                                      << "Jan 12 2017"
+                                      << "2.0";
     QTest::newRow("no lower-case b, trailing text") << "Net_A_B-C200_FW1.10B07_FWDate Dec 24 2016 extra"
                                                     << "B-C200"
                                                     << "1.10B07"
-                                                    << "Dec 24 2016";
+                                                    << "Dec 24 2016"
+                                                    << "1.10B07";
     QTest::newRow("no _FWDate") << "ABC_FW1.0b1"
                                 << "ABC"
                                 << "1.0"
-                                << ".0b1";
+                                << ".0b1"
+                                << "1.0";
     QTest::newRow("empty") << ""
+                           << ""
                            << ""
                            << ""
                            << "";
     QTest::newRow("no _FW at all") << "PLAIN"
                                    << "PLAIN"
                                    << "AIN"
+                                   << ""
                                    << "";
     QTest::newRow("date cut at 11 characters") << "X_FW1_FWDate:Jan 12 2017 12:00"
                                                << "X"
                                                << "1"
-                                               << "Jan 12 2017";
+                                               << "Jan 12 2017"
+                                               << "1";
     QTest::newRow("last _FWDate wins") << "A_FWDate:x_FW3.1_FWDate:Feb 01 2020"
                                        << "FWDate:x"
                                        << "3.1"
-                                       << "Feb 01 2020";
+                                       << "Feb 01 2020"
+                                       << "3.1";
+    // Adapters that do not follow the usual layout: the derivations read pieces of their words.
+    QTest::newRow("no tag at all, the adapter's own words") << "Qualcomm Atheros HomePlug AV Device"
+                                                            << "Qualcomm Atheros HomePlug AV Device"
+                                                            << "alcomm Atheros HomePlug AV Device"
+                                                            << "m Atheros H"
+                                                            << "";
+    QTest::newRow("a date but no version tag") << "HomePlug AV_FWDate:Jan 12 2017"
+                                               << "HomePlug AV"
+                                               << "mePlug AV"
+                                               << "Jan 12 2017"
+                                               << "";
 }
 
 void TestRecords::derivations()
@@ -73,6 +93,7 @@ void TestRecords::derivations()
     QTEST(modelName(device), "model");
     QTEST(firmwareVersion(device), "version");
     QTEST(firmwareDate(device), "date");
+    QTEST(statedFirmwareVersion(device), "statedVersion");
 }
 
 void TestRecords::wifiModel_data()

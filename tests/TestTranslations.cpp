@@ -163,16 +163,20 @@ void TestTranslations::windowInUserLanguage()
 void TestTranslations::questionInUserLanguage_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("question"); // the quoted sentence, as the first paragraph
+    QTest::addColumn<QString>("scope"); // what the key replaces, as the second
     QTest::addColumn<QString>("yesButton");
 
     QTest::newRow("German") << "de_DE"
                             << "Auto Lock sichert Ihr gesamtes Powerline-Netzwerk: Es erzeugt einen zufälligen "
                                "Netzwerkschlüssel und überträgt ihn automatisch auf alle Ihre Powerline-Adapter."
+                            << "Der neue Schlüssel ersetzt den Schlüssel jedes Adapters, den die letzte Suche "
+                               "gefunden hat (insgesamt 0)."
                             << "&Ja";
     QTest::newRow("English") << "en_GB"
                              << "Auto lock secures your entire Powerline network by randomly generating an encryption "
                                 "key and applying it to all of your Powerline devices automatically"
+                             << "The new key replaces the key of every adapter the last scan found (0 in all)."
                              << "&Yes";
 }
 
@@ -181,6 +185,7 @@ void TestTranslations::questionInUserLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, question);
+    QFETCH(QString, scope);
     QFETCH(QString, yesButton);
 
     if (QLocale(locale).language() == QLocale::German
@@ -197,7 +202,8 @@ void TestTranslations::questionInUserLanguage()
     });
     window.findChild<QToolButton *>("buttonAutoLock")->click();
     QVERIFY(answerer.answered());
-    QCOMPARE(answerer.text(), question);
+    QCOMPARE(answerer.text().section(QStringLiteral("\n\n"), 0, 0), question);
+    QCOMPARE(answerer.text().section(QStringLiteral("\n\n"), 1), scope);
     QCOMPARE(shownYes, yesButton);
 }
 

@@ -28,20 +28,16 @@
         <translation>&amp;Gerätenamen ändern</translation>
     </message>
     <message>
-        <source>Do you want to reset all settings to the factory defaults?</source>
-        <translation>Möchten Sie alle Einstellungen auf die Werkseinstellungen zurücksetzen?</translation>
-    </message>
-    <message>
         <source>Input User-defined Device Name:</source>
         <translation>Eigenen Gerätenamen eingeben:</translation>
     </message>
     <message>
-        <source>Enter Password</source>
-        <translation>Netzwerkkennwort eingeben</translation>
-    </message>
-    <message>
         <source>Simple Connect helps you add additional devices to your network easily.</source>
         <translation>Mit Simple Connect fügen Sie Ihrem Netzwerk ganz einfach weitere Geräte hinzu.</translation>
+    </message>
+    <message>
+        <source>The name could not be stored: %1.</source>
+        <translation>Der Name konnte nicht gespeichert werden: %1.</translation>
     </message>
 </context>
 <context>
@@ -298,16 +294,76 @@ Close the window as soon as the upgrade has ended?</source>
 
 Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     </message>
+    <message>
+        <source>the file %1 is not a settings file this program can read</source>
+        <translation>die Datei %1 ist keine Einstellungsdatei, die dieses Programm lesen kann</translation>
+    </message>
+    <message>
+        <source>the file %1 cannot be written</source>
+        <translation>die Datei %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>no file can be written in the folder %1</source>
+        <translation>im Ordner %1 kann keine Datei geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Adapter: %1</source>
+        <translation>Adapter: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Do you want to reset all settings to the factory defaults?</source>
+        <translation>Möchten Sie alle Einstellungen auf die Werkseinstellungen zurücksetzen?</translation>
+    </message>
+    <message>
+        <source>Enter Password</source>
+        <translation>Netzwerkkennwort eingeben</translation>
+    </message>
+    <message>
+        <source>The upgrade writes &quot;%1&quot; to %2, whose current firmware is unknown.</source>
+        <translation>Die Aktualisierung schreibt „%1“ auf den Adapter %2, dessen aktuelle Firmware unbekannt ist.</translation>
+    </message>
+    <message>
+        <source>The upgrade writes &quot;%1&quot; to %2, which runs firmware %3 now.</source>
+        <translation>Die Aktualisierung schreibt „%1“ auf den Adapter %2, auf dem derzeit die Firmware %3 läuft.</translation>
+    </message>
+    <message>
+        <source>Yes keeps the adapter&apos;s settings, No resets them to the factory defaults after the write, Cancel writes nothing.</source>
+        <translation>„Ja“ behält die Einstellungen des Adapters bei, „Nein“ setzt sie nach dem Schreiben auf die Werkseinstellungen zurück, „Abbrechen“ schreibt nichts.</translation>
+    </message>
+    <message>
+        <source>Auto lock secures your entire Powerline network by randomly generating an encryption key and applying it to all of your Powerline devices automatically</source>
+        <translation>Auto Lock sichert Ihr gesamtes Powerline-Netzwerk: Es erzeugt einen zufälligen Netzwerkschlüssel und überträgt ihn automatisch auf alle Ihre Powerline-Adapter.</translation>
+    </message>
+    <message>
+        <source>The new key replaces the key of every adapter the last scan found (%1 in all).</source>
+        <translation>Der neue Schlüssel ersetzt den Schlüssel jedes Adapters, den die letzte Suche gefunden hat (insgesamt %1).</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>The firmware file cannot be remembered for the next upgrade: %1.</source>
+        <translation>Die Firmware-Datei kann für die nächste Aktualisierung nicht vorgemerkt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s old name could not be removed: %1.</source>
+        <translation>Der bisherige Name des Adapters konnte nicht entfernt werden: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Toolkit</name>
     <message>
         <source>%1 did not confirm the request.</source>
         <translation>%1 hat die Anfrage nicht bestätigt.</translation>
-    </message>
-    <message>
-        <source>The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right instead of running this program as root, for example: sudo setcap cap_net_raw+ep /usr/bin/plctool /usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate</source>
-        <translation>Das Toolkit darf keine Netzwerk-Frames direkt senden, daher ist kein Adapter erreichbar. Geben Sie seinen Programmen genau dieses Recht, statt dieses Programm als root auszuführen, zum Beispiel: sudo setcap cap_net_raw+ep /usr/bin/plctool /usr/bin/amptool /usr/bin/plcstat /usr/bin/plcrate</translation>
     </message>
     <message>
         <source>%1 has no counterpart in the toolkit.</source>
@@ -322,10 +378,6 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>keine Netzwerkschnittstelle hat die Adresse „%1“.</translation>
     </message>
     <message>
-        <source>the keys could not be derived with hpavkey.</source>
-        <translation>die Schlüssel konnten mit hpavkey nicht abgeleitet werden.</translation>
-    </message>
-    <message>
         <source>the adapter cabled to %1 does not answer: %2</source>
         <translation>der an %1 angeschlossene Adapter antwortet nicht: %2</translation>
     </message>
@@ -334,12 +386,48 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>%1 hat den neuen Schlüssel nicht übernommen.</translation>
     </message>
     <message>
-        <source>%1 still answers with its old key: it did not take the new one (is its device password right?).</source>
-        <translation>%1 antwortet noch mit dem alten Schlüssel und hat den neuen nicht übernommen (stimmt sein Gerätekennwort?).</translation>
-    </message>
-    <message>
         <source>%1: not installed</source>
         <translation>%1: nicht installiert</translation>
+    </message>
+    <message>
+        <source>The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right instead of running this program as root, for example: sudo setcap cap_net_raw+ep %1</source>
+        <translation>Das Toolkit darf keine Netzwerk-Frames direkt senden, daher ist kein Adapter erreichbar. Geben Sie seinen Programmen genau dieses Recht, statt dieses Programm als root auszuführen, zum Beispiel: sudo setcap cap_net_raw+ep %1</translation>
+    </message>
+    <message>
+        <source>the keys could not be derived: %1</source>
+        <translation>die Schlüssel konnten nicht abgeleitet werden: %1</translation>
+    </message>
+    <message>
+        <source>the adapter cabled to %1 confirmed the key, then did not answer: %2</source>
+        <translation>der an %1 angeschlossene Adapter hat den Schlüssel bestätigt und danach nicht mehr geantwortet: %2</translation>
+    </message>
+    <message>
+        <source>%1 does not answer through the adapter cabled to %2, so it was not keyed: %3</source>
+        <translation>%1 antwortet nicht über den an %2 angeschlossenen Adapter und hat den Schlüssel daher nicht erhalten: %3</translation>
+    </message>
+    <message>
+        <source>%1 still answers with its old key: it did not take the new one (is its device password right?)</source>
+        <translation>%1 antwortet noch mit dem alten Schlüssel und hat den neuen nicht übernommen (stimmt sein Gerätekennwort?)</translation>
+    </message>
+    <message>
+        <source>%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)</source>
+        <translation>%1 hat den Schlüssel bestätigt, antwortet damit aber nicht und hat ihn somit nicht übernommen (stimmt sein Gerätekennwort?)</translation>
+    </message>
+    <message>
+        <source>%1 could not be read back: the adapter cabled to %2 did not join its new network: %3</source>
+        <translation>%1 konnte nicht zurückgelesen werden: Der an %2 angeschlossene Adapter ist dem neuen Netzwerk nicht beigetreten: %3</translation>
+    </message>
+    <message>
+        <source>it answers with another key.</source>
+        <translation>er antwortet mit einem anderen Schlüssel.</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 did not return to its own key: %2</source>
+        <translation>Der an %1 angeschlossene Adapter ist nicht zu seinem eigenen Schlüssel zurückgekehrt: %2</translation>
+    </message>
+    <message>
+        <source>%1 gave no usable answer.</source>
+        <translation>%1 hat keine verwertbare Antwort gegeben.</translation>
     </message>
 </context>
 <context>
@@ -363,10 +451,6 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Scanning...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Suche läuft ...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>Auto lock secures your entire Powerline network by randomly generating an encryption key and applying it to all of your Powerline devices automatically</source>
-        <translation>Auto Lock sichert Ihr gesamtes Powerline-Netzwerk: Es erzeugt einen zufälligen Netzwerkschlüssel und überträgt ihn automatisch auf alle Ihre Powerline-Adapter.</translation>
     </message>
 </context>
 </TS>

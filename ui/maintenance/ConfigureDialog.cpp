@@ -81,7 +81,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
 {
     const Device device = m_tile->device();
     BusyButton busy(m_ui->buttonChangeEncryptionKey);
-    const QString password = prompter().askPassword(this, tr("Enter Password"));
+    const QString password = prompter().askPassword(this, keyChangePrompt(m_tile->shownName(), device.address));
     if (password.isEmpty())
         return;
     prompter().showOutcome(this, changeNetworkKey(toolRunner(), device, m_tile->linkedInterface().address, password));

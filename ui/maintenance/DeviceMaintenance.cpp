@@ -62,8 +62,8 @@ void DeviceMaintenance::upgradeFirmware()
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
-    const Prompter::Answer keep = prompter().askDestructive(
-        m_dialog, firmwareWriteQuestion(m_tile->shownName(), job.device.address, firmwareVersion(job.device), path));
+    const Prompter::Answer keep = prompter().askDestructive(m_dialog,
+        firmwareWriteQuestion(m_tile->shownName(), job.device.address, statedFirmwareVersion(job.device), path));
     // Cancel ends the upgrade before anything is written. A quit closes the open question, which must
     // not count as an answer either.
     if (keep == Prompter::Answer::Cancel || quitRequested())
