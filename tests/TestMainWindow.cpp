@@ -269,10 +269,12 @@ void TestMainWindow::tabGoesTileByTileAndSpaceOpensTheFocusedTile()
     }
 }
 
-// What a high-DPI screen draws in place of each image.
+// What a high-DPI screen draws in place of each image. The window icon is a set of sizes already: a
+// scaled screen takes the next larger one, so its sizes have no double form.
 void TestMainWindow::everyImageHasADoubleSizeForm()
 {
-    const QStringList images = QDir(":/rc").entryList({ "*.png" }).filter(QRegularExpression("^[^@]+\\.png$"));
+    const QStringList images
+        = QDir(":/rc").entryList({ "*.png" }).filter(QRegularExpression("^(?!orvane-icon-)[^@]+\\.png$"));
     QVERIFY(!images.isEmpty());
     for (const QString &name : images) {
         const QImage single(":/rc/" + name);

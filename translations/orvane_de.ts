@@ -71,6 +71,20 @@
     </message>
 </context>
 <context>
+    <name>RootWidget</name>
+    <message>
+        <source>Wi-Fi model</source>
+        <translation>WLAN-Modell</translation>
+    </message>
+</context>
+<context>
+    <name>SubWidget</name>
+    <message>
+        <source>Wi-Fi model</source>
+        <translation>WLAN-Modell</translation>
+    </message>
+</context>
+<context>
     <name>Texts</name>
     <message>
         <source>==== SUCCESS ====</source>
@@ -358,6 +372,74 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <source>The adapter&apos;s old name could not be removed: %1.</source>
         <translation>Der bisherige Name des Adapters konnte nicht entfernt werden: %1.</translation>
     </message>
+    <message>
+        <source>No powerline adapter answered on any network interface.</source>
+        <translation>Auf keiner Netzwerkschnittstelle hat ein Powerline-Adapter geantwortet.</translation>
+    </message>
+    <message>
+        <source>Debian&apos;s toolkit finds no Broadcom adapter: those need the chip maker&apos;s tool.</source>
+        <translation>Das Debian-Toolkit findet keine Broadcom-Adapter: Dafür ist das Werkzeug des Chipherstellers nötig.</translation>
+    </message>
+    <message>
+        <source>the adapter has power and its network cable runs to this PC</source>
+        <translation>der Adapter Strom hat und sein Netzwerkkabel mit diesem PC verbunden ist</translation>
+    </message>
+    <message>
+        <source>the PC&apos;s network interface to the adapter is enabled and has a link</source>
+        <translation>die Netzwerkschnittstelle des PCs zum Adapter aktiviert ist und eine Verbindung hat</translation>
+    </message>
+    <message>
+        <source>on Linux, the tools may send raw frames (the CAP_NET_RAW capability)</source>
+        <translation>unter Linux die Werkzeuge Rohdaten-Frames senden dürfen (die Berechtigung CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Check that:</source>
+        <translation>Prüfen Sie, ob:</translation>
+    </message>
+    <message>
+        <source>Local adapter, model %1, MAC address %2</source>
+        <translation>Lokaler Adapter, Modell %1, MAC-Adresse %2</translation>
+    </message>
+    <message>
+        <source>Remote adapter, model %1, %2, MAC address %3</source>
+        <translation>Entfernter Adapter, Modell %1, %2, MAC-Adresse %3</translation>
+    </message>
+    <message>
+        <source>Settings of %1</source>
+        <translation>Einstellungen von %1</translation>
+    </message>
+    <message>
+        <source>Information on %1</source>
+        <translation>Informationen zu %1</translation>
+    </message>
+    <message>
+        <source>link rate not measured</source>
+        <translation>Datenrate nicht gemessen</translation>
+    </message>
+    <message>
+        <source>link rate %1 Mbit/s</source>
+        <translation>Datenrate %1 Mbit/s</translation>
+    </message>
+    <message>
+        <source>The web page has no address: the setting webPageHostPrefix is not the start of a host name.
+</source>
+        <translation>Die Webseite hat keine Adresse: Die Einstellung webPageHostPrefix ist nicht der Anfang eines Hostnamens.
+</translation>
+    </message>
+    <message>
+        <source>The web page could not be opened. Open this address in a web browser:
+
+%1
+</source>
+        <translation>Die Webseite konnte nicht geöffnet werden. Öffnen Sie diese Adresse in einem Webbrowser:
+
+%1
+</translation>
+    </message>
+    <message>
+        <source>Adapter name</source>
+        <translation>Adaptername</translation>
+    </message>
 </context>
 <context>
     <name>Toolkit</name>
@@ -422,12 +504,16 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>er antwortet mit einem anderen Schlüssel.</translation>
     </message>
     <message>
-        <source>The adapter cabled to %1 did not return to its own key: %2</source>
-        <translation>Der an %1 angeschlossene Adapter ist nicht zu seinem eigenen Schlüssel zurückgekehrt: %2</translation>
-    </message>
-    <message>
         <source>%1 gave no usable answer.</source>
         <translation>%1 hat keine verwertbare Antwort gegeben.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer after its reset: %2</source>
+        <translation>%1 hat nach dem Neustart nicht geantwortet: %2</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 did not return to its own key (%2): it is on the new network now and reaches only the adapters that have its key.</source>
+        <translation>Der an %1 angeschlossene Adapter ist nicht zu seinem eigenen Schlüssel zurückgekehrt (%2): Er ist jetzt im neuen Netzwerk und erreicht nur die Adapter, die dessen Schlüssel haben.</translation>
     </message>
 </context>
 <context>
@@ -451,6 +537,14 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Scanning...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:36pt;&quot;&gt;Suche läuft ...&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Simulated network: no adapter shown here is real.</source>
+        <translation>Simuliertes Netzwerk: Keiner der hier gezeigten Adapter ist echt.</translation>
+    </message>
+    <message>
+        <source>&amp;Scan again</source>
+        <translation>Erneut &amp;suchen</translation>
     </message>
 </context>
 </TS>
