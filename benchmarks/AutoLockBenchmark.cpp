@@ -141,7 +141,6 @@ int main(int argc, char *argv[])
 
     // The machine may be shared: several runs, each on a fresh network, the floor right after the
     // program, and their medians.
-    const QString callsPath = dir.filePath("calls.tsv");
     QList<double> programMs, floorMs, ratios;
     out << "before: " << loadAverage() << "\n";
     for (int run = 0; run < runs; ++run) {
@@ -155,9 +154,9 @@ int main(int argc, char *argv[])
         const qint64 wall = timer.elapsed();
         programMs << runner.togetherMs();
         const int holdingNewPassword = holding(statePath, password);
-        runner.write(callsPath);
+        const QByteArray calls = runner.calls();
         writeNetwork(statePath);
-        floorMs << spawnFloorMs(callsPath);
+        floorMs << spawnFloorMs(calls);
         ratios << programMs.last() / floorMs.last();
         out << QStringLiteral("run %1: %2 remote key calls started and collected in %3 ms (floor %4 ms), ratio %5; "
                               "whole Auto Lock %6 ms; not keyed %7; holding the new password %8 of %9\n")

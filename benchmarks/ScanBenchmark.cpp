@@ -127,14 +127,13 @@ void printManyAdapters(const QTemporaryDir &dir, const QString &cabledTo, int re
     setToolRunner(&recorder);
     window.scanDevice();
     setToolRunner(nullptr);
-    const QString callsPath = dir.filePath("calls.tsv");
-    recorder.write(callsPath);
+    const QByteArray calls = recorder.calls();
 
     QList<double> program, floor, ratios, tiles;
     for (int run = 0; run < runs; ++run) {
         program << timedScan(window);
         tiles << logClock.tilesNs / 1e6;
-        floor << spawnFloorMs(callsPath);
+        floor << spawnFloorMs(calls);
         ratios << program.last() / floor.last();
     }
     printer() << QStringLiteral("%1 remote adapters: scan %2 ms against the spawn floor's %3 ms (%4 calls in %5 "
