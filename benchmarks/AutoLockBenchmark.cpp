@@ -170,8 +170,9 @@ int main(int argc, char *argv[])
                    .arg(holdingNewPassword)
                    .arg(devices.size());
     }
-    out << QStringLiteral("%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
-                          "spawn floor's %4 ms, median of each run's ratio %5 (target 1.1 or less); %3 ms / %2 ms = %6, the floor's %7\n")
+    out << QStringLiteral(
+        "%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
+        "spawn floor's %4 ms, median of each run's ratio %5 (target 1.1 or less); %3 ms / %2 ms = %6, the floor's %7\n")
                .arg(remoteAdapters)
                .arg(keyCallDelayMs)
                .arg(median(programMs), 0, 'f', 0)

@@ -8,7 +8,8 @@
 // - staging and removal of the eleven tools, in-process.
 // A first paint is the first "Flushing" line of Qt's widget painting log: the window's first frame
 // handed to the window system. The program's log is written in bursts, so its line is taken when the
-// burst holding it arrives, at the latest when the event loop next waits. The tiles are timed by ScanBenchmark, inside the shown window.
+// burst holding it arrives, at the latest when the event loop next waits. The tiles are timed by
+// ScanBenchmark, inside the shown window.
 #include "Figures.h"
 #include "ManyAdapters.h"
 
@@ -147,9 +148,9 @@ int main(int argc, char *argv[])
                    .arg(floor.peakKiB)
             << Qt::endl;
     }
-    out << QStringLiteral(
-        "exec to first paint: %1 ms against the raster window's %2 ms, median of each run's ratio %3 (target 1.2 or less); before the "
-        "scan's first tool call in %4 of %5 runs")
+    out << QStringLiteral("exec to first paint: %1 ms against the raster window's %2 ms, median of each run's ratio %3 "
+                          "(target 1.2 or less); before the "
+                          "scan's first tool call in %4 of %5 runs")
                .arg(median(programPaint))
                .arg(median(floorPaint))
                .arg(median(paintRatios), 0, 'f', 2)

@@ -97,10 +97,10 @@ void TestMessageHandler::linesBeforeAToolCallAreWrittenWhenItStarts_data()
     QTest::newRow("exit") << "exit" << QString()
                           << QStringList { "the tool saw 3 lines", "logged while the statics are destroyed" };
     QTest::newRow("qFatal") << "fatal" << QString() << QStringList { "the tool saw 3 lines", "fatal end" };
-    QTest::newRow("fatal warning") << "warning" << "QT_FATAL_WARNINGS"
-                                   << QStringList { "the tool saw 3 lines", "warning end" };
-    QTest::newRow("fatal critical") << "critical" << "QT_FATAL_CRITICALS"
-                                    << QStringList { "the tool saw 3 lines", "critical end" };
+    QTest::newRow("fatal warning") << "warning"
+                                   << "QT_FATAL_WARNINGS" << QStringList { "the tool saw 3 lines", "warning end" };
+    QTest::newRow("fatal critical") << "critical"
+                                    << "QT_FATAL_CRITICALS" << QStringList { "the tool saw 3 lines", "critical end" };
     QTest::newRow("abort") << "abort" << QString() << QStringList();
     QTest::newRow("crash") << "crash" << QString() << QStringList();
 }
