@@ -141,7 +141,6 @@ int main(int argc, char *argv[])
 
     // The machine may be shared: several runs, each on a fresh network, the floor right after the
     // program, and their medians.
-    const QString callsPath = dir.filePath("calls.tsv");
     QList<double> programMs, floorMs, ratios;
     out << "before: " << loadAverage() << "\n";
     for (int run = 0; run < runs; ++run) {
@@ -155,9 +154,9 @@ int main(int argc, char *argv[])
         const qint64 wall = timer.elapsed();
         programMs << runner.togetherMs();
         const int holdingNewPassword = holding(statePath, password);
-        runner.write(callsPath);
+        const QByteArray calls = runner.calls();
         writeNetwork(statePath);
-        floorMs << spawnFloorMs(callsPath);
+        floorMs << spawnFloorMs(calls);
         ratios << programMs.last() / floorMs.last();
         out << QStringLiteral("run %1: %2 remote key calls started and collected in %3 ms (floor %4 ms), ratio %5; "
                               "whole Auto Lock %6 ms; not keyed %7; holding the new password %8 of %9\n")
@@ -171,8 +170,9 @@ int main(int argc, char *argv[])
                    .arg(holdingNewPassword)
                    .arg(devices.size());
     }
-    out << QStringLiteral("%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
-                          "spawn floor's %4 ms, ratio %5 (target 1.1 or less); %3 ms / %2 ms = %6, the floor's %7\n")
+    out << QStringLiteral(
+        "%1 remote key calls of %2 ms each, started and collected: median %3 ms against the "
+        "spawn floor's %4 ms, median of each run's ratio %5 (target 1.1 or less); %3 ms / %2 ms = %6, the floor's %7\n")
                .arg(remoteAdapters)
                .arg(keyCallDelayMs)
                .arg(median(programMs), 0, 'f', 0)

@@ -2,7 +2,6 @@
 
 #include "tools/ToolProcess.h"
 
-#include <QFile>
 #include <QProcess>
 
 class RecordedStart : public StartedTool
@@ -63,23 +62,25 @@ int CallRecorder::callCount() const
     return count;
 }
 
-bool CallRecorder::write(const QString &path) const
+QByteArray CallRecorder::calls() const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    QByteArray lines;
     for (int phase = 0; phase < m_phases.size(); ++phase) {
         for (const QStringList &call : m_phases.at(phase))
-            file.write((QString::number(phase) + QLatin1Char('\t') + call.join(QLatin1Char('\t'))).toUtf8() + '\n');
+            lines += (QString::number(phase) + QLatin1Char('\t') + call.join(QLatin1Char('\t'))).toUtf8() + '\n';
     }
-    return true;
+    return lines;
 }
 
-double spawnFloorMs(const QString &callsPath)
+double spawnFloorMs(const QByteArray &calls)
 {
+    // The calls hold the network and device passwords of the tools' arguments: they go through a pipe,
+    // never a file.
     QProcess floor;
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    floor.start(QStringLiteral(SPAWN_FLOOR), { callsPath });
+    floor.start(QStringLiteral(SPAWN_FLOOR), QStringList());
+    floor.write(calls);
+    floor.closeWriteChannel();
     if (!floor.waitForFinished(600000) || floor.exitCode() != 0)
         return -1;
     bool ok = false;

@@ -18,7 +18,7 @@ public:
     int phaseCount() const { return m_phases.size(); }
     int callCount() const;
     // One line per call: the phase number, the program's path and its arguments, separated by tabs.
-    bool write(const QString &path) const;
+    QByteArray calls() const;
     void clear() { m_phases.clear(); }
 
 private:
@@ -30,5 +30,6 @@ private:
     friend class RecordedStart;
 };
 
-// Runs the spawn floor on a file that CallRecorder wrote and returns its milliseconds; -1 when it failed.
-double spawnFloorMs(const QString &callsPath);
+// Runs the spawn floor on the calls CallRecorder gives, handed on its standard input, and returns its
+// milliseconds; -1 when it failed.
+double spawnFloorMs(const QByteArray &calls);

@@ -127,25 +127,23 @@ void printManyAdapters(const QTemporaryDir &dir, const QString &cabledTo, int re
     setToolRunner(&recorder);
     window.scanDevice();
     setToolRunner(nullptr);
-    const QString callsPath = dir.filePath("calls.tsv");
-    recorder.write(callsPath);
+    const QByteArray calls = recorder.calls();
 
     QList<double> program, floor, ratios, tiles;
     for (int run = 0; run < runs; ++run) {
         program << timedScan(window);
         tiles << logClock.tilesNs / 1e6;
-        floor << spawnFloorMs(callsPath);
+        floor << spawnFloorMs(calls);
         ratios << program.last() / floor.last();
     }
     printer() << QStringLiteral("%1 remote adapters: scan %2 ms against the spawn floor's %3 ms (%4 calls in %5 "
-                                "phases), ratio %6 (target 1.3 or less; median of each run's ratio %7); tiles %8 ms, "
-                                "%9 ms per tile (%10 tiles shown); %11")
+                                "phases), median of each run's ratio %6 (target 1.3 or less); tiles %7 ms, "
+                                "%8 ms per tile (%9 tiles shown); %10")
                      .arg(remoteCount)
                      .arg(median(program), 0, 'f', 0)
                      .arg(median(floor), 0, 'f', 0)
                      .arg(recorder.callCount())
                      .arg(recorder.phaseCount())
-                     .arg(median(program) / median(floor), 0, 'f', 2)
                      .arg(median(ratios), 0, 'f', 2)
                      .arg(median(tiles), 0, 'f', 1)
                      .arg(median(tiles) / std::max(1, remoteCount), 0, 'f', 3)

@@ -4,14 +4,14 @@
 // once every child of this one has ended. It prints the milliseconds from the first start to the last
 // collection.
 //
-// Usage: SpawnFloor CALLS, where CALLS holds one call per line: the phase number, the program and its
-// arguments, separated by tabs.
+// Usage: SpawnFloor < CALLS, where CALLS holds one call per line: the phase number, the program and its
+// arguments, separated by tabs. They come on standard input because they hold passwords.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <iostream>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -96,15 +96,10 @@ void collect(std::vector<Child> &children)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main()
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CALLS\n", argv[0]);
-        return 2;
-    }
     std::map<int, std::vector<Call>> phases;
-    std::ifstream file(argv[1]);
-    for (std::string line; std::getline(file, line);) {
+    for (std::string line; std::getline(std::cin, line);) {
         std::vector<std::string> parts = fields(line);
         if (parts.size() < 2)
             continue;

@@ -1,12 +1,15 @@
 // Prints how the program starts next to the floor, RasterWindow (a raster Qt Widgets window with the
 // program's title and one line of text), both run under the X server of DISPLAY (start it with
 // xvfb-run -a), in turn:
-// - exec to first paint, as the medians' ratio, and whether every first paint came before the first
-//   tool call of the scan;
-// - peak resident memory after a scan of 64 simulated adapters, as the ratio to the floor's peak;
+// - exec to first paint, as the median of each run's ratio to the floor's, and whether every first
+//   paint came before the first tool call of the scan;
+// - peak resident memory after a scan of 64 simulated adapters, as the median of each run's ratio to
+//   the floor's peak;
 // - staging and removal of the eleven tools, in-process.
 // A first paint is the first "Flushing" line of Qt's widget painting log: the window's first frame
-// handed to the window system. The tiles are timed by ScanBenchmark, inside the shown window.
+// handed to the window system. The program's log is written in bursts, so its line is taken when the
+// burst holding it arrives, at the latest when the event loop next waits. The tiles are timed by
+// ScanBenchmark, inside the shown window.
 #include "Figures.h"
 #include "ManyAdapters.h"
 
@@ -122,6 +125,7 @@ int main(int argc, char *argv[])
     const auto painted = [](const QByteArray &) { return true; };
 
     QList<qint64> programPaint, floorPaint, programPeak, floorPeak;
+    QList<double> paintRatios, peakRatios; // each run's, whose medians are the figures
     int paintsBeforeScan = 0;
     for (int i = 0; i < runs; ++i) {
         const Run floor = runOnce(QStringLiteral(RASTER_WINDOW), workDir.path(), painted);
@@ -130,6 +134,8 @@ int main(int argc, char *argv[])
         floorPeak << floor.peakKiB;
         programPaint << program.firstPaintMs;
         programPeak << program.peakKiB;
+        paintRatios << double(program.firstPaintMs) / floor.firstPaintMs;
+        peakRatios << double(program.peakKiB) / floor.peakKiB;
         if (program.firstPaintMs >= 0 && program.firstToolCallMs >= 0 && program.firstPaintMs < program.firstToolCallMs)
             ++paintsBeforeScan;
         out << QStringLiteral(
@@ -142,22 +148,23 @@ int main(int argc, char *argv[])
                    .arg(floor.peakKiB)
             << Qt::endl;
     }
-    out << QStringLiteral(
-        "exec to first paint: %1 ms against the raster window's %2 ms, ratio %3 (target 1.2 or less); before the "
-        "scan's first tool call in %4 of %5 runs")
+    out << QStringLiteral("exec to first paint: %1 ms against the raster window's %2 ms, median of each run's ratio %3 "
+                          "(target 1.2 or less); before the "
+                          "scan's first tool call in %4 of %5 runs")
                .arg(median(programPaint))
                .arg(median(floorPaint))
-               .arg(double(median(programPaint)) / median(floorPaint), 0, 'f', 2)
+               .arg(median(paintRatios), 0, 'f', 2)
                .arg(paintsBeforeScan)
                .arg(runs)
         << Qt::endl;
     out << QStringLiteral(
-        "peak memory after a scan of %1 adapters: %2 MiB against the raster window's %3 MiB, ratio %4 "
+        "peak memory after a scan of %1 adapters: %2 MiB against the raster window's %3 MiB, median of each run's "
+        "ratio %4 "
         "(target 1.25 or less)")
                .arg(remoteAdapters)
                .arg(median(programPeak) / 1024.0, 0, 'f', 1)
                .arg(median(floorPeak) / 1024.0, 0, 'f', 1)
-               .arg(double(median(programPeak)) / median(floorPeak), 0, 'f', 2)
+               .arg(median(peakRatios), 0, 'f', 2)
         << Qt::endl;
 
     // In-process: staging and removal, and tiles.

@@ -33,6 +33,8 @@ QList<PlatformInterface> platformInterfaces()
         // A link comes once, as its packet address; an entry without any address is a link too.
         if (entry->ifa_addr && entry->ifa_addr->sa_family != AF_PACKET)
             continue;
+        // Local 8-bit, not the Latin-1 Qt Network decodes with: the toolkit is given the name back as
+        // the bytes the system knows it by, which this way survive the round trip.
         const QString name = QString::fromLocal8Bit(entry->ifa_name);
         if (listed.contains(name))
             continue;

@@ -87,15 +87,22 @@ void TestMessageHandler::flushedWhenTheEventLoopWaits()
 
 // A program that logs, runs a tool and then ends, well or badly: the lines logged before the call were
 // in its log when the tool started (the tool, cat of the log file, counts them) and are there whatever
-// the end; the lines after the call are there when the program ended by itself or through qFatal.
+// the end; the lines after the call are there when the program ended by itself or through a message
+// Qt ends it with (qFatal, or a warning or a critical one the environment makes fatal).
 void TestMessageHandler::linesBeforeAToolCallAreWrittenWhenItStarts_data()
 {
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("fatalVariable");
     QTest::addColumn<QStringList>("linesAfterTheCall");
-    QTest::newRow("exit") << "exit" << QStringList { "the tool saw 3 lines" };
-    QTest::newRow("qFatal") << "fatal" << QStringList { "the tool saw 3 lines", "fatal end" };
-    QTest::newRow("abort") << "abort" << QStringList();
-    QTest::newRow("crash") << "crash" << QStringList();
+    QTest::newRow("exit") << "exit" << QString()
+                          << QStringList { "the tool saw 3 lines", "logged while the statics are destroyed" };
+    QTest::newRow("qFatal") << "fatal" << QString() << QStringList { "the tool saw 3 lines", "fatal end" };
+    QTest::newRow("fatal warning") << "warning"
+                                   << "QT_FATAL_WARNINGS" << QStringList { "the tool saw 3 lines", "warning end" };
+    QTest::newRow("fatal critical") << "critical"
+                                    << "QT_FATAL_CRITICALS" << QStringList { "the tool saw 3 lines", "critical end" };
+    QTest::newRow("abort") << "abort" << QString() << QStringList();
+    QTest::newRow("crash") << "crash" << QString() << QStringList();
 }
 
 void TestMessageHandler::linesBeforeAToolCallAreWrittenWhenItStarts()
@@ -104,10 +111,17 @@ void TestMessageHandler::linesBeforeAToolCallAreWrittenWhenItStarts()
     QSKIP("the tool is cat");
 #else
     QFETCH(QString, end);
+    QFETCH(QString, fatalVariable);
     QFETCH(QStringList, linesAfterTheCall);
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("log"));
     QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_FATAL_WARNINGS"));
+    environment.remove(QStringLiteral("QT_FATAL_CRITICALS"));
+    if (!fatalVariable.isEmpty())
+        environment.insert(fatalVariable, QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
     child.setWorkingDirectory(dir.path());
     child.setStandardErrorFile(logPath);
     child.start(QStringLiteral(LOG_CHILD), { end, logPath });

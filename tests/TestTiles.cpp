@@ -2,6 +2,7 @@
 #include "discovery/TileTexts.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
+#include "ui/WifiMark.h"
 
 #include "helpers/ModalAnswerer.h"
 #include "helpers/SettingsFiles.h"
@@ -28,6 +29,8 @@ private slots:
     void wifiMark_data();
     void wifiMark();
     void wifiMarkDrawnWhereTheRichTextDrewIt();
+    void wifiMarkFileForTheRatio_data();
+    void wifiMarkFileForTheRatio();
     void nameShownIsStoredNameOrModel();
     void remoteButtonsAppearOnHover();
     void localTileClearSetAndHover();
@@ -132,6 +135,37 @@ void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
         richText.show();
         QCOMPARE(mark->grab().toImage(), richText.grab().toImage());
     }
+}
+
+// Only a double-size file exists beside the mark: any ratio above 1 rounds up to it, a larger one falls
+// back to it, and the environment can turn it off.
+void TestTiles::wifiMarkFileForTheRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("scale");
+    const QString plain = QStringLiteral(":/rc/Button_Wifi.png");
+    const QString twice = QStringLiteral(":/rc/Button_Wifi@2x.png");
+    QTest::newRow("1") << 1.0 << false << plain << 1;
+    QTest::newRow("1.25") << 1.25 << false << twice << 2;
+    QTest::newRow("1.5") << 1.5 << false << twice << 2;
+    QTest::newRow("2") << 2.0 << false << twice << 2;
+    QTest::newRow("3") << 3.0 << false << twice << 2;
+    QTest::newRow("2, turned off") << 2.0 << true << plain << 1;
+}
+
+void TestTiles::wifiMarkFileForTheRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, disabled);
+    if (disabled)
+        qputenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING", "1");
+    int scale = 0;
+    const QString file = atNxFile(QStringLiteral(":/rc/Button_Wifi.png"), ratio, &scale);
+    qunsetenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING");
+    QTEST(file, "file");
+    QTEST(scale, "scale");
 }
 
 void TestTiles::nameShownIsStoredNameOrModel()

@@ -7,3 +7,8 @@
 // pixmap looks the same (the text was one paragraph holding the picture alone). At the screen's pixel
 // ratio, from an "@2x" file where there is one, as rich text picks it.
 QPixmap wifiMark();
+
+// The file rich text would draw for a picture at this device pixel ratio: "name@Nx.ext" for the ratio
+// rounded up, or the nearest smaller N that exists, or the file itself; scale is set to that N (1 for
+// the file itself).
+QString atNxFile(const QString &file, qreal devicePixelRatio, int *scale);

@@ -1,6 +1,9 @@
 // Stands in for the program for the log tests: logs two lines, runs one tool call (cat of the file its
 // standard error goes to, so the tool says what the file held when it started), logs what the tool
-// saw, then ends as its argument says: "exit", "fatal" (qFatal), "abort" or "crash" (SIGSEGV).
+// saw, then ends as its argument says: "exit", "fatal" (qFatal), "warning" (qWarning), "critical"
+// (qCritical), "abort" or "crash" (SIGSEGV). A warning or a critical message ends it only when the
+// environment makes them fatal. When it ends by itself, one more line is logged while the statics are
+// destroyed, after the log's own.
 // Arguments: the end, the file its standard error goes to.
 #include "app/MessageHandler.h"
 #include "tools/ToolProcess.h"
@@ -10,6 +13,16 @@
 
 #include <csignal>
 #include <cstdlib>
+
+namespace {
+
+// Built before the log's statics, so destroyed after them.
+struct LogsWhenDestroyed
+{
+    ~LogsWhenDestroyed() { qDebug("logged while the statics are destroyed"); }
+} logsWhenDestroyed;
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +35,10 @@ int main(int argc, char *argv[])
     qDebug().noquote() << QStringLiteral("the tool saw %1 lines").arg(seen.output.count(QLatin1Char('\n')));
     if (end == QLatin1String("fatal"))
         qFatal("fatal end");
+    if (end == QLatin1String("warning"))
+        qWarning("warning end");
+    if (end == QLatin1String("critical"))
+        qCritical("critical end");
     if (end == QLatin1String("abort"))
         std::abort();
     if (end == QLatin1String("crash"))
