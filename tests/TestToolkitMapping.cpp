@@ -274,6 +274,14 @@ void TestToolkitMapping::contractCalls_data()
                                         << QStringList { "apcm_authorize() Error: pc0 " + localMac
                                                + " Failure (0x01): Device refused request" }
                                         << QStringList { "Done" };
+    QTest::newRow("remote key refused, in words that quote the key")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk) },
+                  { "plctool", "-J", "pc0 " + localMac + " Failure (0x01): key " + newNmkBare + " refused\n" } }
+        << keyedCalls << QStringList { "apcm_authorize() Error: pc0 " + localMac + " Failure (0x01): key *** refused" }
+        << QStringList { "Done", newNmkBare };
     QTest::newRow("remote key not confirmed: the toolkit's words")
         << "l2command.exe" << authorize
         << keys

@@ -266,9 +266,13 @@ QString ToolkitRunner::keyFailure(
     const Identity local = readIdentity(interfaceName, QString(), served);
     if (!local.block)
         return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
-    if (local.block->mac.compare(address, Qt::CaseInsensitive) == 0)
-        return localKeyFailure(served, interfaceName, local, nmk);
-    return remoteKeyFailure(served, interfaceName, local, address, nmk, dak, note);
+    served.secrets << local.block->nmk << QString(local.block->nmk).remove(QLatin1Char(':')); // its own key
+    const QString failure = local.block->mac.compare(address, Qt::CaseInsensitive) == 0
+        ? localKeyFailure(served, interfaceName, local, nmk)
+        : remoteKeyFailure(served, interfaceName, local, address, nmk, dak, note);
+    // The toolkit's words on the way may quote a key it was given: scrubbed as its log is.
+    *note = replaceSecrets(*note, secretsOf(served));
+    return replaceSecrets(failure, secretsOf(served));
 }
 
 QString ToolkitRunner::localKeyFailure(
@@ -336,7 +340,7 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
         if (!keyed.block || keyed.block->nmk != newKey)
             failure = notAnswering;
     }
-    const QString back = returnToOwnKey(served, interfaceName, local);
+    const QString back = replaceSecrets(returnToOwnKey(served, interfaceName, local), secretsOf(served));
     if (back.isEmpty())
         return failure;
     // The local adapter's trouble, not this adapter's: it stays on the network it joined for the read-back.
