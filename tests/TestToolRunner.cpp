@@ -1,3 +1,4 @@
+#include "tools/ChildProcess.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRunner.h"
@@ -13,6 +14,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -46,6 +48,7 @@ class TestToolRunner : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void outputAndExitCode_data();
     void outputAndExitCode();
     void statusTellsHowTheCallEnded_data();
@@ -53,6 +56,7 @@ private slots:
     void standardInputIsClosed();
     void nothingStagedMeansNotStarted();
     void argumentsArriveOneEach();
+    void toolStartsWithDefaultSignals();
     void logLeavesOutSecrets();
     void timeOutReturnsOutputAndLeavesNoChild();
     void timeOutStopsWhatTheToolStarted();
@@ -82,6 +86,12 @@ private:
         return call;
     }
 };
+
+void TestToolRunner::initTestCase()
+{
+    // A second run of these tests, on the kind of child the other platforms use.
+    ChildProcess::useQProcessForTests(qEnvironmentVariableIsSet("TOOL_RUNNER_QPROCESS"));
+}
 
 void TestToolRunner::outputAndExitCode_data()
 {
@@ -171,6 +181,31 @@ void TestToolRunner::argumentsArriveOneEach()
     const QStringList arguments { "two words", "", "\"quoted\"", "$HOME", "a;b|c", "*" };
     const ToolResult result = runTool(child(QStringList { "args" } + arguments));
     QCOMPARE(result.output, arguments.join('\n') + '\n');
+}
+
+// The program blocks termination signals while it starts and may ignore others: a tool never inherits
+// that, or it could not be interrupted the usual way.
+void TestToolRunner::toolStartsWithDefaultSignals()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the child's signal masks from /proc");
+#else
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigset_t saved;
+    QCOMPARE(::pthread_sigmask(SIG_BLOCK, &blocked, &saved), 0);
+    const auto savedPipe = ::signal(SIGPIPE, SIG_IGN);
+    const ToolResult result = runTool(child({ "signals" }));
+    ::signal(SIGPIPE, savedPipe);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    // The C library's own real-time signals (from 32 on) are its business.
+    const quint64 classic = (quint64(1) << 31) - 1;
+    QCOMPARE(lines.at(0).section(' ', 1).toULongLong(nullptr, 16) & classic, quint64(0));
+    QCOMPARE(lines.at(1).section(' ', 1).toULongLong(nullptr, 16) & classic, quint64(0));
+#endif
 }
 
 // Tools echo their arguments and print keys: the log shows neither.
