@@ -232,6 +232,10 @@ QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
             for (auto other = later; other != processes.end(); ++other)
                 other->keepUp();
         }
+        // Every later call past its deadline is killed before this one is waited for: hung tools die
+        // at the same time rather than one after another.
+        for (auto other = later; other != processes.end(); ++other)
+            other->keepUp();
         results << current->finish();
     }
     return results;
