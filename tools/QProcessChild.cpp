@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
