@@ -1,4 +1,5 @@
 #include "tools/ChildProcess.h"
+#include "tools/SpawnedChild.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRunner.h"
@@ -72,6 +73,7 @@ private slots:
     void oneProcessObjectRunsSeveralCalls();
     void bareNameIsAStagedTool();
     void keepPaintingWaitsInTheEventLoop();
+    void endNoticedWithoutPidfd();
     void keepPaintingToTheEnd_data();
     void keepPaintingToTheEnd();
     void quitWaitsForTheToolAndThePause();
@@ -98,18 +100,24 @@ void TestToolRunner::outputAndExitCode_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("prints") << QStringList { "print", "hello\nworld" } << "hello\nworld" << 0;
-    QTest::newRow("prints nothing") << QStringList { "print", "" } << "" << 0;
-    QTest::newRow("exit code") << QStringList { "print", "x", "3" } << "x" << 3;
-    QTest::newRow("cut at NUL") << QStringList { "nul" } << "before" << 0;
-    QTest::newRow("UTF-8") << QStringList { "print", "Gr\u00fc\u00dfe \u5fae" } << "Gr\u00fc\u00dfe \u5fae" << 0;
-    QTest::newRow("standard error only") << QStringList { "stderr" } << "" << 0;
+    QTest::addColumn<bool>("readsErrorOutput");
+    QTest::newRow("prints") << QStringList { "print", "hello\nworld" } << "hello\nworld" << 0 << false;
+    QTest::newRow("prints nothing") << QStringList { "print", "" } << "" << 0 << false;
+    QTest::newRow("exit code") << QStringList { "print", "x", "3" } << "x" << 3 << false;
+    QTest::newRow("cut at NUL") << QStringList { "nul" } << "before" << 0 << false;
+    QTest::newRow("UTF-8") << QStringList { "print", "Gr\u00fc\u00dfe \u5fae" } << "Gr\u00fc\u00dfe \u5fae" << 0
+                           << false;
+    QTest::newRow("standard error only") << QStringList { "stderr" } << "" << 0 << false;
+    QTest::newRow("standard error read") << QStringList { "stderr" } << "only on standard error\n" << 0 << true;
 }
 
 void TestToolRunner::outputAndExitCode()
 {
     QFETCH(QStringList, arguments);
-    const ToolResult result = runTool(child(arguments));
+    QFETCH(bool, readsErrorOutput);
+    ToolCall call = child(arguments);
+    call.readsErrorOutput = readsErrorOutput;
+    const ToolResult result = runTool(call);
     QTEST(result.output, "output");
     QTEST(result.exitCode, "exitCode");
 }
@@ -477,9 +485,12 @@ void TestToolRunner::keepPaintingWaitsInTheEventLoop()
     QVERIFY(clock.elapsed() >= 1000 && clock.elapsed() < 5000);
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 
-    const ToolResult printed = runTool(child({ "print", "x", "3" }));
+    // Its end is noticed from the event loop, not at its time-out.
+    clock.start();
+    const ToolResult printed = runTool(child({ "print", "x", "3" }, 10000));
     QCOMPARE(printed.output, QStringLiteral("x"));
     QCOMPARE(printed.exitCode, 3);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     ToolCall missing = child({});
     missing.program = QStringLiteral("/nonexistent/tool");
     QCOMPARE(int(runTool(missing).status), int(ToolStatus::NotStarted));
@@ -487,6 +498,33 @@ void TestToolRunner::keepPaintingWaitsInTheEventLoop()
     ticks = 0;
     pauseFor(300);
     QVERIFY(ticks >= 3);
+}
+
+// Kernels before 5.3 have no pidfd: a child's end is then looked for every few milliseconds.
+void TestToolRunner::endNoticedWithoutPidfd()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("pidfds are Linux's");
+#else
+    if (qEnvironmentVariableIsSet("TOOL_RUNNER_QPROCESS"))
+        QSKIP("QProcess watches its children itself");
+    SpawnedChild::watchWithoutPidfdForTests(true);
+    const auto restore = qScopeGuard([] { SpawnedChild::watchWithoutPidfdForTests(false); });
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult printed = runTool(child({ "print", "x", "3" }, 10000));
+    QCOMPARE(printed.output, QStringLiteral("x"));
+    QCOMPARE(printed.exitCode, 3);
+    QCOMPARE(int(runTool(child({ "hang" }, 500)).status), int(ToolStatus::TimedOut));
+    {
+        KeepPainting keepPainting;
+        QCOMPARE(runTool(child({ "print", "painted" }, 10000)).output, QStringLiteral("painted"));
+    }
+    const QList<ToolResult> together
+        = runToolsTogether({ child({ "span", "300" }, 10000), child({ "print", "y" }, 10000) });
+    QCOMPARE(together.at(1).output, QStringLiteral("y"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+#endif
 }
 
 void TestToolRunner::keepPaintingToTheEnd_data()

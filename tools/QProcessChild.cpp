@@ -52,8 +52,7 @@ QProcessChild::QProcessChild(OutputSink sink)
         const QByteArray bytes = m_process->readAllStandardOutput();
         sink(bytes.constData(), bytes.size());
     });
-    connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-        &ChildProcess::ended);
+    connect(m_process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &ChildProcess::ended);
     connect(m_process.get(), &QProcess::errorOccurred, this, [this] {
         if (m_process->state() == QProcess::NotRunning)
             emit ended();

@@ -27,9 +27,13 @@ constexpr int endPollIntervalMs = 10;
 // A killed child is gone at once; this only bounds the wait for the system to say so.
 constexpr int killedChildWaitMs = 5000;
 
+bool withoutPidfdForTests = false;
+
 int openPidfd(pid_t pid)
 {
 #ifdef SYS_pidfd_open
+    if (withoutPidfdForTests)
+        return -1;
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); // close-on-exec by itself
 #else
     Q_UNUSED(pid)
@@ -71,7 +75,11 @@ public:
 
 SpawnedChild::SpawnedChild(OutputSink sink)
     : m_sink(std::move(sink))
+{ }
+
+void SpawnedChild::watchWithoutPidfdForTests(bool withoutPidfd)
 {
+    withoutPidfdForTests = withoutPidfd;
 }
 
 SpawnedChild::~SpawnedChild()
@@ -112,8 +120,8 @@ void SpawnedChild::start(const Launch &launch)
     posix_spawnattr_setpgroup(&setup.attributes, 0);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attributes, &everySignal);
-    posix_spawnattr_setflags(&setup.attributes,
-        static_cast<short>(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    posix_spawnattr_setflags(
+        &setup.attributes, static_cast<short>(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
 
     const QByteArray program = QFile::encodeName(launch.program);
     std::vector<QByteArray> encoded;

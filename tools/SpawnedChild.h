@@ -17,6 +17,9 @@ public:
     explicit SpawnedChild(OutputSink sink);
     ~SpawnedChild() override;
 
+    // Tests take the way of kernels without pidfds with this; the program never does.
+    static void watchWithoutPidfdForTests(bool withoutPidfd);
+
     void start(const Launch &launch) override;
     State state() const override { return m_state; }
     int exitCode() const override { return m_exitCode; }

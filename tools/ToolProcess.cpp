@@ -65,6 +65,9 @@ ToolProcess::~ToolProcess()
 {
     if (isRunning())
         stop();
+    // A child that outlived even the kill hands its last output to the sink as it goes: before the
+    // buffer does.
+    m_child.reset();
 }
 
 bool ToolProcess::isRunning() const
@@ -107,7 +110,8 @@ void ToolProcess::start(const ToolCall &call)
         return;
     }
     ChildProcess::Launch launch;
-    launch.program = program;
+    // A relative path means the program's current folder on every platform, not the child's.
+    launch.program = QFileInfo(program).absoluteFilePath();
     launch.arguments = call.arguments;
     launch.workingDirectory = call.workingDirectory;
     launch.mergeErrorOutput = call.readsErrorOutput;
