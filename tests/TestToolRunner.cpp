@@ -1,3 +1,5 @@
+#include "tools/ChildProcess.h"
+#include "tools/SpawnedChild.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRunner.h"
@@ -13,6 +15,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -46,6 +49,7 @@ class TestToolRunner : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void outputAndExitCode_data();
     void outputAndExitCode();
     void statusTellsHowTheCallEnded_data();
@@ -53,6 +57,7 @@ private slots:
     void standardInputIsClosed();
     void nothingStagedMeansNotStarted();
     void argumentsArriveOneEach();
+    void toolStartsWithDefaultSignals();
     void logLeavesOutSecrets();
     void timeOutReturnsOutputAndLeavesNoChild();
     void timeOutStopsWhatTheToolStarted();
@@ -68,6 +73,7 @@ private slots:
     void oneProcessObjectRunsSeveralCalls();
     void bareNameIsAStagedTool();
     void keepPaintingWaitsInTheEventLoop();
+    void endNoticedWithoutPidfd();
     void keepPaintingToTheEnd_data();
     void keepPaintingToTheEnd();
     void quitWaitsForTheToolAndThePause();
@@ -83,23 +89,35 @@ private:
     }
 };
 
+void TestToolRunner::initTestCase()
+{
+    // A second run of these tests, on the kind of child the other platforms use.
+    ChildProcess::useQProcessForTests(qEnvironmentVariableIsSet("TOOL_RUNNER_QPROCESS"));
+}
+
 void TestToolRunner::outputAndExitCode_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("prints") << QStringList { "print", "hello\nworld" } << "hello\nworld" << 0;
-    QTest::newRow("prints nothing") << QStringList { "print", "" } << "" << 0;
-    QTest::newRow("exit code") << QStringList { "print", "x", "3" } << "x" << 3;
-    QTest::newRow("cut at NUL") << QStringList { "nul" } << "before" << 0;
-    QTest::newRow("UTF-8") << QStringList { "print", "Gr\u00fc\u00dfe \u5fae" } << "Gr\u00fc\u00dfe \u5fae" << 0;
-    QTest::newRow("standard error only") << QStringList { "stderr" } << "" << 0;
+    QTest::addColumn<bool>("readsErrorOutput");
+    QTest::newRow("prints") << QStringList { "print", "hello\nworld" } << "hello\nworld" << 0 << false;
+    QTest::newRow("prints nothing") << QStringList { "print", "" } << "" << 0 << false;
+    QTest::newRow("exit code") << QStringList { "print", "x", "3" } << "x" << 3 << false;
+    QTest::newRow("cut at NUL") << QStringList { "nul" } << "before" << 0 << false;
+    QTest::newRow("UTF-8") << QStringList { "print", "Gr\u00fc\u00dfe \u5fae" } << "Gr\u00fc\u00dfe \u5fae" << 0
+                           << false;
+    QTest::newRow("standard error only") << QStringList { "stderr" } << "" << 0 << false;
+    QTest::newRow("standard error read") << QStringList { "stderr" } << "only on standard error\n" << 0 << true;
 }
 
 void TestToolRunner::outputAndExitCode()
 {
     QFETCH(QStringList, arguments);
-    const ToolResult result = runTool(child(arguments));
+    QFETCH(bool, readsErrorOutput);
+    ToolCall call = child(arguments);
+    call.readsErrorOutput = readsErrorOutput;
+    const ToolResult result = runTool(call);
     QTEST(result.output, "output");
     QTEST(result.exitCode, "exitCode");
 }
@@ -171,6 +189,31 @@ void TestToolRunner::argumentsArriveOneEach()
     const QStringList arguments { "two words", "", "\"quoted\"", "$HOME", "a;b|c", "*" };
     const ToolResult result = runTool(child(QStringList { "args" } + arguments));
     QCOMPARE(result.output, arguments.join('\n') + '\n');
+}
+
+// The program blocks termination signals while it starts and may ignore others: a tool never inherits
+// that, or it could not be interrupted the usual way.
+void TestToolRunner::toolStartsWithDefaultSignals()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the child's signal masks from /proc");
+#else
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigset_t saved;
+    QCOMPARE(::pthread_sigmask(SIG_BLOCK, &blocked, &saved), 0);
+    const auto savedPipe = ::signal(SIGPIPE, SIG_IGN);
+    const ToolResult result = runTool(child({ "signals" }));
+    ::signal(SIGPIPE, savedPipe);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    const QStringList lines = result.output.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    // The C library's own real-time signals (from 32 on) are its business.
+    const quint64 classic = (quint64(1) << 31) - 1;
+    QCOMPARE(lines.at(0).section(' ', 1).toULongLong(nullptr, 16) & classic, quint64(0));
+    QCOMPARE(lines.at(1).section(' ', 1).toULongLong(nullptr, 16) & classic, quint64(0));
+#endif
 }
 
 // Tools echo their arguments and print keys: the log shows neither.
@@ -442,9 +485,12 @@ void TestToolRunner::keepPaintingWaitsInTheEventLoop()
     QVERIFY(clock.elapsed() >= 1000 && clock.elapsed() < 5000);
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 
-    const ToolResult printed = runTool(child({ "print", "x", "3" }));
+    // Its end is noticed from the event loop, not at its time-out.
+    clock.start();
+    const ToolResult printed = runTool(child({ "print", "x", "3" }, 10000));
     QCOMPARE(printed.output, QStringLiteral("x"));
     QCOMPARE(printed.exitCode, 3);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     ToolCall missing = child({});
     missing.program = QStringLiteral("/nonexistent/tool");
     QCOMPARE(int(runTool(missing).status), int(ToolStatus::NotStarted));
@@ -452,6 +498,33 @@ void TestToolRunner::keepPaintingWaitsInTheEventLoop()
     ticks = 0;
     pauseFor(300);
     QVERIFY(ticks >= 3);
+}
+
+// Kernels before 5.3 have no pidfd: a child's end is then looked for every few milliseconds.
+void TestToolRunner::endNoticedWithoutPidfd()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("pidfds are Linux's");
+#else
+    if (qEnvironmentVariableIsSet("TOOL_RUNNER_QPROCESS"))
+        QSKIP("QProcess watches its children itself");
+    SpawnedChild::watchWithoutPidfdForTests(true);
+    const auto restore = qScopeGuard([] { SpawnedChild::watchWithoutPidfdForTests(false); });
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult printed = runTool(child({ "print", "x", "3" }, 10000));
+    QCOMPARE(printed.output, QStringLiteral("x"));
+    QCOMPARE(printed.exitCode, 3);
+    QCOMPARE(int(runTool(child({ "hang" }, 500)).status), int(ToolStatus::TimedOut));
+    {
+        KeepPainting keepPainting;
+        QCOMPARE(runTool(child({ "print", "painted" }, 10000)).output, QStringLiteral("painted"));
+    }
+    const QList<ToolResult> together
+        = runToolsTogether({ child({ "span", "300" }, 10000), child({ "print", "y" }, 10000) });
+    QCOMPARE(together.at(1).output, QStringLiteral("y"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+#endif
 }
 
 void TestToolRunner::keepPaintingToTheEnd_data()

@@ -1,23 +1,16 @@
 #include "tools/ToolProcess.h"
 
 #include "base/LogBuffer.h"
+#include "tools/ChildProcess.h"
 #include "tools/SecretScrubber.h"
 #include "tools/Staging.h"
 #include "tools/ToolWait.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <deque>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -40,82 +33,6 @@ QString quoted(const QString &text)
 }
 
 } // namespace
-
-#ifdef Q_OS_UNIX
-
-// Lets the tools of a batch run only once every one of them is started: a tool that loads while the
-// program is still starting the others slows those starts, and with them the batch.
-class StartGate
-{
-public:
-    StartGate()
-    {
-        if (::pipe(m_pipe) != 0) {
-            m_pipe[0] = m_pipe[1] = -1;
-            return;
-        }
-        // The tools themselves never see it.
-        for (const int end : m_pipe)
-            ::fcntl(end, F_SETFD, FD_CLOEXEC);
-    }
-    ~StartGate() { open(); }
-    StartGate(const StartGate &) = delete;
-    StartGate &operator=(const StartGate &) = delete;
-
-    void open()
-    {
-        for (int &end : m_pipe) {
-            if (end >= 0)
-                ::close(end);
-            end = -1;
-        }
-    }
-
-    // In a child, before it runs its tool: returns when the gate opens (the last writer closes the pipe),
-    // or at once when there is no gate.
-    void waitInChild() const
-    {
-        if (m_pipe[0] < 0)
-            return;
-        ::close(m_pipe[1]);
-        char byte;
-        while (::read(m_pipe[0], &byte, 1) < 0 && errno == EINTR) { }
-    }
-
-private:
-    int m_pipe[2] = { -1, -1 };
-};
-
-// Leads a process group of its own from before it runs the tool.
-class GroupLeaderProcess : public QProcess
-{
-public:
-    const StartGate *gate = nullptr;
-
-protected:
-    void setupChildProcess() override
-    {
-        ::setpgid(0, 0);
-        if (gate)
-            gate->waitInChild();
-    }
-};
-
-#else
-
-class StartGate
-{
-public:
-    void open() { }
-};
-
-class GroupLeaderProcess : public QProcess
-{
-public:
-    const StartGate *gate = nullptr;
-};
-
-#endif
 
 QString resolveToolProgram(const QString &program)
 {
@@ -148,132 +65,111 @@ ToolProcess::~ToolProcess()
 {
     if (isRunning())
         stop();
+    // A child that outlived even the kill hands its last output to the sink as it goes: before the
+    // buffer does.
+    m_child.reset();
 }
 
 bool ToolProcess::isRunning() const
 {
-    return m_process && !m_skipped && m_process->state() != QProcess::NotRunning;
+    return m_child && m_child->state() == ChildProcess::State::Running;
 }
 
 // Kills the tool's whole group, so that nothing it started lives on.
 void ToolProcess::kill()
 {
     m_stopped = true;
-#ifdef Q_OS_UNIX
-    // The group's id is the tool's, and the tool is not reaped yet: the id cannot belong to another.
-    const auto group = static_cast<pid_t>(m_process->processId());
-    if (group <= 0 || ::kill(-group, SIGKILL) != 0)
-        m_process->kill();
-#else
-    m_process->kill();
-#endif
+    m_child->kill();
 }
 
 void ToolProcess::stop()
 {
     kill();
-    m_process->waitForFinished(stoppedChildWaitMs);
+    m_child->waitForEnd(QDeadlineTimer(stoppedChildWaitMs));
 }
 
-void ToolProcess::keepOutput()
+void ToolProcess::keepOutput(const char *bytes, qint64 size)
 {
-    const QByteArray bytes = m_process->readAllStandardOutput();
-    const qint64 kept = std::min(static_cast<qint64>(bytes.size()), std::max(toolOutputLimit - m_output.size(), 0LL));
-    m_output.append(bytes.constData(), static_cast<int>(kept));
-    m_droppedBytes += bytes.size() - kept;
+    const qint64 kept = std::min(size, std::max(toolOutputLimit - m_output.size(), 0LL));
+    m_output.append(bytes, static_cast<int>(kept));
+    m_droppedBytes += size - kept;
 }
 
-void ToolProcess::start(const ToolCall &call, const StartGate *gate)
+void ToolProcess::start(const ToolCall &call)
 {
     if (isRunning())
         stop();
+    m_child.reset();
     m_call = call;
     m_output.clear();
     m_droppedBytes = 0;
     m_stopped = false;
     const QString program = resolveToolProgram(call.program);
-    m_skipped = program.isEmpty();
-    if (m_skipped) {
+    if (program.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Not starting %1: the tools are not staged").arg(call.program);
         return;
     }
-    if (!m_process) {
-        m_process = std::make_unique<GroupLeaderProcess>();
-        // Tools never take input: a tool that reads standard input sees its end at once.
-        m_process->setStandardInputFile(QProcess::nullDevice());
-        // Read as it comes, in waits and in the event loop alike, so that the pipe never fills.
-        QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { keepOutput(); });
-    }
-    if (call.readsErrorOutput) {
-        m_process->setStandardErrorFile(QString());
-        m_process->setProcessChannelMode(QProcess::MergedChannels);
-    } else {
-        m_process->setProcessChannelMode(QProcess::SeparateChannels);
-        m_process->setStandardErrorFile(QProcess::nullDevice());
-    }
-    m_process->setProgram(program);
-    m_process->setArguments(call.arguments);
-    m_process->setWorkingDirectory(call.workingDirectory);
-    m_process->gate = gate;
+    ChildProcess::Launch launch;
+    // A relative path means the program's current folder on every platform, not the child's.
+    launch.program = QFileInfo(program).absoluteFilePath();
+    launch.arguments = call.arguments;
+    launch.workingDirectory = call.workingDirectory;
+    launch.mergeErrorOutput = call.readsErrorOutput;
 
     qDebug().noquote() << emittingLine(program, call.arguments, call.hiddenArguments, secretsOf(call));
     // Everything logged up to here is on its way before the tool can do anything.
     flushLog();
-    startClock();
-    m_process->start(QIODevice::ReadOnly);
-    m_process->gate = nullptr; // only the child, forked by now, waits at it
-#ifdef Q_OS_UNIX
-    // Also from this side, so that the group exists before anyone may signal it; refused harmlessly
-    // once the child runs the tool.
-    if (m_process->processId() > 0)
-        ::setpgid(static_cast<pid_t>(m_process->processId()), static_cast<pid_t>(m_process->processId()));
-#endif
-}
-
-void ToolProcess::startClock()
-{
     m_deadline = QDeadlineTimer(effectiveTimeout(m_call.timeoutMs), Qt::PreciseTimer);
+    m_child = ChildProcess::create([this](const char *bytes, qint64 size) { keepOutput(bytes, size); });
+    m_child->start(launch);
 }
 
 void ToolProcess::waitUntil(QDeadlineTimer until)
 {
     if (isRunning())
-        waitForTool(*m_process, std::min(until, m_deadline));
+        waitForTool(*m_child, std::min(until, m_deadline));
 }
 
 void ToolProcess::keepUp()
 {
     if (!isRunning())
         return;
-    m_process->waitForReadyRead(0);
     // A child that ended unnoticed is only reaped here, not stopped.
-    if (isRunning() && m_deadline.hasExpired() && !m_stopped && !m_process->waitForFinished(0))
+    m_child->readAvailable();
+    if (isRunning() && m_deadline.hasExpired() && !m_stopped)
         kill();
 }
 
 ToolResult ToolProcess::finish()
 {
     ToolResult result;
-    if (!m_process || m_skipped)
+    if (!m_child)
         return result;
     // A time-out and a normal end both answer with what was printed so far; the status tells them apart.
     waitUntil(m_deadline);
     // Collected after its deadline (behind a slower call), a child may have ended in time without the
     // runner noticing yet: it ended by itself, and is not reported as stopped.
-    if (isRunning() && !m_process->waitForFinished(0))
+    if (isRunning() && !m_child->waitForEnd(QDeadlineTimer(0)))
         stop();
     result.output = decodeToolOutput(m_output);
     result.droppedBytes = m_droppedBytes;
     m_output = QByteArray();
-    if (m_stopped)
+    if (m_stopped) {
         result.status = ToolStatus::TimedOut;
-    else if (m_process->error() == QProcess::FailedToStart)
-        result.status = ToolStatus::NotStarted;
-    else if (m_process->exitStatus() == QProcess::CrashExit)
-        result.status = ToolStatus::Crashed;
-    else {
-        result.status = ToolStatus::Finished;
-        result.exitCode = m_process->exitCode();
+    } else {
+        switch (m_child->state()) {
+        case ChildProcess::State::NotStarted:
+            result.status = ToolStatus::NotStarted;
+            break;
+        case ChildProcess::State::Crashed:
+        case ChildProcess::State::Running: // not stopped, not ended: cannot be, but never a success
+            result.status = ToolStatus::Crashed;
+            break;
+        case ChildProcess::State::Exited:
+            result.status = ToolStatus::Finished;
+            result.exitCode = m_child->exitCode();
+            break;
+        }
     }
     logToolOutcome(m_call, result);
     return result;
@@ -322,15 +218,8 @@ ToolResult runTool(const ToolCall &call)
 QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
 {
     std::deque<ToolProcess> processes(static_cast<size_t>(calls.size()));
-    {
-        StartGate gate;
-        for (int i = 0; i < calls.size(); ++i)
-            processes[static_cast<size_t>(i)].start(calls.at(i), &gate);
-        gate.open();
-        // Every tool of the batch starts now.
-        for (ToolProcess &process : processes)
-            process.startClock();
-    }
+    for (int i = 0; i < calls.size(); ++i)
+        processes[static_cast<size_t>(i)].start(calls.at(i));
     QList<ToolResult> results;
     for (auto current = processes.begin(); current != processes.end(); ++current) {
         const auto later = std::next(current);
@@ -347,6 +236,10 @@ QList<ToolResult> runToolsTogether(const QList<ToolCall> &calls)
             for (auto other = later; other != processes.end(); ++other)
                 other->keepUp();
         }
+        // Every later call past its deadline is killed before this one is waited for: hung tools die
+        // at the same time rather than one after another.
+        for (auto other = later; other != processes.end(); ++other)
+            other->keepUp();
         results << current->finish();
     }
     return results;

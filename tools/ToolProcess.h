@@ -7,8 +7,7 @@
 
 #include <memory>
 
-class GroupLeaderProcess;
-class StartGate;
+class ChildProcess;
 
 // The path a call starts: a bare file name is a staged tool, anything else is used unchanged. Empty
 // when the call names a staged tool but nothing could be staged.
@@ -32,9 +31,8 @@ void logToolOutcome(const ToolCall &call, const ToolResult &result);
 constexpr qint64 toolOutputLimit = 4 * 1024 * 1024;
 
 // One process object, through which every child of the program starts. It may run several calls in
-// a row. Each tool runs in a process group of its own: stopping a call stops whatever the tool started
-// too, and a signal to the program's group (Ctrl+C in a terminal) does not reach the tool. A child
-// still running when the object goes away is stopped.
+// a row. Each tool runs in a process group of its own (see ChildProcess): stopping a call stops
+// whatever the tool started too. A child still running when the object goes away is stopped.
 class ToolProcess
 {
 public:
@@ -43,11 +41,8 @@ public:
     ToolProcess(const ToolProcess &) = delete;
     ToolProcess &operator=(const ToolProcess &) = delete;
 
-    // Logs the call and starts the child without waiting; the call's time-out counts from here. Held
-    // by a gate, the child waits there before it runs the tool, and the time-out counts from
-    // startClock(), called once the gate is open.
-    void start(const ToolCall &call, const StartGate *gate = nullptr);
-    void startClock();
+    // Logs the call and starts the child without waiting; the call's time-out counts from here.
+    void start(const ToolCall &call);
     // Waits until the child ends or the call's deadline passes, stops it if it is still running, logs
     // its output (scrubbed) and returns what it printed.
     ToolResult finish();
@@ -66,16 +61,15 @@ public:
     static void setTimeoutLimitForTests(int timeoutMs);
 
 private:
-    void keepOutput();
+    void keepOutput(const char *bytes, qint64 size);
     void kill();
     void stop();
 
-    std::unique_ptr<GroupLeaderProcess> m_process;
+    std::unique_ptr<ChildProcess> m_child; // none when the call had no program to start
     ToolCall m_call;
     QDeadlineTimer m_deadline;
     QByteArray m_output;
     qint64 m_droppedBytes = 0;
-    bool m_skipped = false; // the call had no program to start
     bool m_stopped = false; // still running at its deadline
 };
 

@@ -1,10 +1,11 @@
 #include "tools/ToolWait.h"
 
+#include "tools/ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -117,22 +118,19 @@ KeepPainting::~KeepPainting()
 // once until the main loop has returned. A tool or pause cut short that way would kill a flash half-way
 // and skip the reset after it; whatever time is left is waited out blocking instead, so a quit takes
 // effect only after the upgrade.
-void waitForTool(QProcess &process, QDeadlineTimer deadline)
+void waitForTool(ChildProcess &child, QDeadlineTimer deadline)
 {
-    if (keepsPainting() && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    const auto running = [&child] { return child.state() == ChildProcess::State::Running; };
+    if (keepsPainting() && running() && !deadline.hasExpired()) {
         QEventLoop loop;
-        QObject::connect(
-            &process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop, &process] {
-            if (process.state() == QProcess::NotRunning)
-                loop.quit();
-        });
+        QObject::connect(&child, &ChildProcess::ended, &loop, &QEventLoop::quit);
+        child.watchFromEventLoop();
         // A coarse timer may end the loop early, leaving the rest of the wait to block painting.
         QTimer::singleShot(static_cast<int>(deadline.remainingTime()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         runDroppingInput(loop);
     }
-    if (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        process.waitForFinished(static_cast<int>(deadline.remainingTime()));
+    if (running() && !deadline.hasExpired())
+        child.waitForEnd(deadline);
 }
 
 void pauseFor(int ms)

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+class ChildProcess;
 class QObject;
-class QProcess;
 
 // A firmware write takes minutes. While a KeepPainting lives, waits for tools and pauses run the event
 // loop instead of blocking the thread: windows repaint and timers fire, but user input is dropped, so
@@ -31,7 +31,7 @@ private:
 
 // The tool runner's wait for a started child: until it ends or `deadline` has passed, even when the
 // program is asked to quit meanwhile.
-void waitForTool(QProcess &process, QDeadlineTimer deadline);
+void waitForTool(ChildProcess &child, QDeadlineTimer deadline);
 
 // A fixed wait, such as the time an adapter needs to restart; a quit does not shorten it either.
 void pauseFor(int ms);

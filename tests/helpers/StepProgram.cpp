@@ -3,6 +3,7 @@
 // Arguments: the runner tests' child program, the step's length in ms, the file the step marks.
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
+#include "tools/ChildProcess.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolWait.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     ::setpgid(0, 0);
 #endif
     holdTerminationSignals();
+    ChildProcess::useQProcessForTests(qEnvironmentVariableIsSet("TOOL_RUNNER_QPROCESS"));
     qInstallMessageHandler(messageHandler);
     stageTools();
     int exitCode = 0;

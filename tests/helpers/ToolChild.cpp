@@ -101,6 +101,15 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("crash"))
         std::abort();
+    if (mode == QLatin1String("signals")) { // the signals it starts with blocked and ignored (Linux)
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigBlk:") || line.startsWith("SigIgn:"))
+                print(line.simplified() + '\n');
+        }
+        return 0;
+    }
     if (mode == QLatin1String("stderr")) {
         std::fputs("only on standard error\n", stderr);
         return 0;
