@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QToolButton>
 
 class TestTiles : public QObject
@@ -107,9 +106,15 @@ void TestTiles::wifiMark()
     QFETCH(bool, wifi);
 
     SubWidget remote;
+    const auto *remoteMark = remote.findChild<QLabel *>("labelWifi");
+    QVERIFY(remoteMark->isHidden());
     remote.setDevice(adapter(hfid));
-    const auto *pages = remote.findChild<QStackedWidget *>("stackedWidget");
-    QCOMPARE(pages->currentWidget()->objectName(), wifi ? QStringLiteral("page2") : QStringLiteral("page1"));
+    QCOMPARE(remoteMark->isVisible(), wifi);
+    // Shown or not, the mark keeps its place: the tile is laid out as one that never had it.
+    SubWidget plain;
+    plain.setDevice(adapter(plainHfid));
+    for (const char *name : { "labelWifi", "line_1", "editDevice", "buttonInfo" })
+        QCOMPARE(remote.findChild<QWidget *>(name)->geometry(), plain.findChild<QWidget *>(name)->geometry());
 
     RootWidget local;
     local.setDevice(adapter(hfid));
@@ -128,6 +133,8 @@ void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
         auto *mark = tile->findChild<QLabel *>("labelWifi");
         QLabel richText(mark->parentWidget());
         richText.setAlignment(mark->alignment());
+        richText.setMinimumSize(mark->minimumSize());
+        richText.setMaximumSize(mark->maximumSize());
         richText.setTextFormat(Qt::RichText);
         richText.setText(QStringLiteral("<html><head/><body><p><img src=\":/rc/Button_Wifi.png\"/></p></body></html>"));
         QCOMPARE(mark->sizeHint(), richText.sizeHint());

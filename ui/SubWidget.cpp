@@ -13,8 +13,12 @@ SubWidget::SubWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
+    // The mark keeps its place while hidden, so that a tile looks the same with or without it.
     m_ui->labelWifi->setPixmap(wifiMark());
-    m_ui->widget->raise();
+    QSizePolicy markPolicy = m_ui->labelWifi->sizePolicy();
+    markPolicy.setRetainSizeWhenHidden(true);
+    m_ui->labelWifi->setSizePolicy(markPolicy);
+    m_ui->labelWifi->hide();
     // The buttons' icons are not in the form, so that a tile decodes none of its own.
     setUpButtons();
 }
@@ -27,7 +31,7 @@ void SubWidget::setDevice(const Device &device)
     m_ui->editDevice->setText(deviceDisplayName(device));
     m_ui->labelLinkRate->setText(device.rate);
     m_ui->labelLinkRate->setToolTip(linkRateToolTip(device.rate));
-    m_ui->stackedWidget->setCurrentWidget(isWifiModel(device) ? m_ui->page2 : m_ui->page1);
+    m_ui->labelWifi->setVisible(isWifiModel(device));
     describe(device, false);
     m_ui->labelLinkRate->setAccessibleName(linkRateAccessibleName(device.rate));
     setEnabled(true);
