@@ -6,13 +6,25 @@
 #include "discovery/Hfid.h"
 #include "discovery/TileAccessibleTexts.h"
 #include "discovery/TileTexts.h"
+#include "ui/TileLine.h"
 #include "ui/WifiMark.h"
+
+#include <QPainter>
 
 SubWidget::SubWidget(QWidget *parent)
     : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
+    // The lines are drawn by the tile, in the cells the form leaves them.
+    m_busLeft = new TileLine(Qt::Horizontal);
+    m_drop = new TileLine(Qt::Vertical, 20);
+    m_busRight = new TileLine(Qt::Horizontal);
+    m_body = new TileLine(Qt::Vertical, 40);
+    m_ui->gridLayout_4->addItem(m_busLeft, 0, 0);
+    m_ui->gridLayout_4->addItem(m_drop, 0, 1, 2, 1);
+    m_ui->gridLayout_4->addItem(m_busRight, 0, 2);
+    m_ui->gridLayout_6->addItem(m_body, 2, 3, 2, 1);
     // The mark keeps its place while hidden, so that a tile looks the same with or without it.
     m_ui->labelWifi->setPixmap(wifiMark());
     QSizePolicy markPolicy = m_ui->labelWifi->sizePolicy();
@@ -40,12 +52,24 @@ void SubWidget::setDevice(const Device &device)
 
 void SubWidget::setLeftBusVisible(bool visible)
 {
-    m_ui->line_3->setVisible(visible);
+    m_busLeft->setVisible(visible);
+    m_ui->gridLayout_4->invalidate();
+    update();
 }
 
 void SubWidget::setRightBusVisible(bool visible)
 {
-    m_ui->line_4->setVisible(visible);
+    m_busRight->setVisible(visible);
+    m_ui->gridLayout_4->invalidate();
+    update();
+}
+
+void SubWidget::paintEvent(QPaintEvent *event)
+{
+    DeviceTile::paintEvent(event);
+    QPainter painter(this);
+    for (const TileLine *line : { m_busLeft, m_drop, m_busRight, m_body })
+        line->paint(painter, *this);
 }
 
 QString SubWidget::shownName() const
