@@ -10,13 +10,31 @@
 #include "ui/WifiMark.h"
 
 #include <QPainter>
+#include <QSpacerItem>
+
+namespace {
+
+// The fixed-width column right of the information button, which balances the Wi-Fi mark's column on
+// the left. Unlike a spacer it counts as filled, as the empty widget that held it did, so the
+// row's widths are shared out as before.
+class FilledColumn : public QSpacerItem
+{
+public:
+    explicit FilledColumn(int width)
+        : QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Preferred)
+    { }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 SubWidget::SubWidget(QWidget *parent)
     : DeviceTile(parent)
     , m_ui(std::make_unique<Ui::SubWidget>())
 {
     m_ui->setupUi(this);
-    // The lines are drawn by the tile, in the cells the form leaves them.
+    // The lines are drawn by the tile, in the cells the form leaves them, and a column right of the
+    // buttons keeps its width without a widget.
     m_busLeft = new TileLine(Qt::Horizontal);
     m_drop = new TileLine(Qt::Vertical, 20);
     m_busRight = new TileLine(Qt::Horizontal);
@@ -25,6 +43,7 @@ SubWidget::SubWidget(QWidget *parent)
     m_ui->gridLayout_4->addItem(m_drop, 0, 1, 2, 1);
     m_ui->gridLayout_4->addItem(m_busRight, 0, 2);
     m_ui->gridLayout_6->addItem(m_body, 2, 3, 2, 1);
+    m_ui->gridLayout_6->addItem(new FilledColumn(30), 2, 5, 2, 1);
     // The mark keeps its place while hidden, so that a tile looks the same with or without it.
     m_ui->labelWifi->setPixmap(wifiMark());
     QSizePolicy markPolicy = m_ui->labelWifi->sizePolicy();
