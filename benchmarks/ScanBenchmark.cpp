@@ -104,13 +104,21 @@ void timeLogLines(QtMsgType type, const QMessageLogContext &context, const QStri
     logClock.lastLineNs = now;
 }
 
+// Delivers what is waiting for the event loop, as the program's loop does before the user can click
+// again. One pass is not enough: after the tool calls the first pass may handle only the processes'
+// notifications, leaving the tiles' polish, layout and paint events queued.
+void handlePendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10000);
+}
+
 // One scan of the shown window, until the window has handled what the scan posted.
 double timedScan(Widget &window)
 {
     QElapsedTimer timer;
     timer.start();
     window.scanDevice();
-    QCoreApplication::processEvents();
+    handlePendingEvents();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -121,11 +129,15 @@ void printManyAdapters(const QTemporaryDir &dir, const QString &cabledTo, int re
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         printer() << "the window was not exposed" << Qt::endl;
+    // The window's own first scan, started once it has painted, neither recorded nor timed.
+    if (!QTest::qWaitFor([&window] { return !window.deviceTab().isEmpty(); }, 60000))
+        printer() << "the window's first scan did not run" << Qt::endl;
 
     // The calls of this network, recorded from one scan that is not counted.
     CallRecorder recorder;
     setToolRunner(&recorder);
     window.scanDevice();
+    handlePendingEvents();
     setToolRunner(nullptr);
     const QByteArray calls = recorder.calls();
 

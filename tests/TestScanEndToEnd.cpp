@@ -17,8 +17,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 
 #ifdef Q_OS_UNIX
@@ -67,7 +67,7 @@ const QJsonArray slowProbes {
 
 bool hasWifiMark(SubWidget *tile)
 {
-    return tile->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName() == "page2";
+    return !tile->findChild<QLabel *>("labelWifi")->isHidden();
 }
 
 } // namespace

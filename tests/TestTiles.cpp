@@ -12,9 +12,9 @@
 #include <QAccessible>
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QToolButton>
 
 class TestTiles : public QObject
@@ -38,6 +38,8 @@ private slots:
     void accessibleNamesAndDescriptions_data();
     void accessibleNamesAndDescriptions();
     void focusShowsTheButtons();
+    void linesDrawnWhereShown_data();
+    void linesDrawnWhereShown();
 
 private:
     QTemporaryDir m_workingDir;
@@ -107,9 +109,15 @@ void TestTiles::wifiMark()
     QFETCH(bool, wifi);
 
     SubWidget remote;
+    const auto *remoteMark = remote.findChild<QLabel *>("labelWifi");
+    QVERIFY(remoteMark->isHidden());
     remote.setDevice(adapter(hfid));
-    const auto *pages = remote.findChild<QStackedWidget *>("stackedWidget");
-    QCOMPARE(pages->currentWidget()->objectName(), wifi ? QStringLiteral("page2") : QStringLiteral("page1"));
+    QCOMPARE(remoteMark->isVisible(), wifi);
+    // Shown or not, the mark keeps its place: the tile is laid out as one that never had it.
+    SubWidget plain;
+    plain.setDevice(adapter(plainHfid));
+    for (const char *name : { "labelWifi", "buttonConfigure", "buttonInfo", "editDevice" })
+        QCOMPARE(remote.findChild<QWidget *>(name)->geometry(), plain.findChild<QWidget *>(name)->geometry());
 
     RootWidget local;
     local.setDevice(adapter(hfid));
@@ -128,6 +136,8 @@ void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
         auto *mark = tile->findChild<QLabel *>("labelWifi");
         QLabel richText(mark->parentWidget());
         richText.setAlignment(mark->alignment());
+        richText.setMinimumSize(mark->minimumSize());
+        richText.setMaximumSize(mark->maximumSize());
         richText.setTextFormat(Qt::RichText);
         richText.setText(QStringLiteral("<html><head/><body><p><img src=\":/rc/Button_Wifi.png\"/></p></body></html>"));
         QCOMPARE(mark->sizeHint(), richText.sizeHint());
@@ -332,6 +342,48 @@ void TestTiles::focusShowsTheButtons()
 
     second->tabStops().first()->setFocus(Qt::TabFocusReason);
     QVERIFY(!shown(first) && shown(second));
+}
+
+void TestTiles::linesDrawnWhereShown_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("middle of the row") << true << true;
+    QTest::newRow("first") << false << true;
+    QTest::newRow("last") << true << false;
+    QTest::newRow("alone") << false << false;
+}
+
+// The bus runs the tile's whole width except where the row ends; the drop and the line between the
+// buttons are always drawn.
+void TestTiles::linesDrawnWhereShown()
+{
+    QFETCH(bool, left);
+    QFETCH(bool, right);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *tile = new SubWidget;
+    layout->addWidget(tile);
+    tile->setDevice(adapter(plainHfid));
+    tile->setLeftBusVisible(left);
+    tile->setRightBusVisible(right);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = tile->grab().toImage();
+    const auto drawn = [&image](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const int width = image.width();
+    const QRect name = tile->findChild<QLineEdit *>("editDevice")->geometry();
+    const QRect info = tile->findChild<QToolButton *>("buttonInfo")->geometry();
+    QCOMPARE(drawn(QRect(0, 0, 3, 3)), left);
+    QCOMPARE(drawn(QRect(width - 3, 0, 3, 3)), right);
+    QVERIFY(drawn(QRect(width / 2 - 3, 5, 6, 10))); // the drop from the bus
+    QVERIFY(drawn(QRect(info.left() - 6, name.top() - 10, 6, 10))); // down to the name, left of the info button
 }
 
 QTEST_MAIN(TestTiles)

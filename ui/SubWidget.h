@@ -7,6 +7,7 @@
 namespace Ui {
 class SubWidget;
 }
+class TileLine;
 
 // Tile of one remote adapter: its name, Wi-Fi mark and link rate, hanging from the bus line.
 class SubWidget : public DeviceTile
@@ -25,10 +26,16 @@ public:
     void setRightBusVisible(bool visible);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     QLineEdit *nameField() const override;
     QToolButton *settingsButton() const override;
     QToolButton *infoButton() const override;
 
 private:
     std::unique_ptr<Ui::SubWidget> m_ui;
+    // Owned by the form's layouts.
+    TileLine *m_busLeft;
+    TileLine *m_drop; // from the bus down to the rate
+    TileLine *m_busRight;
+    TileLine *m_body; // between the two buttons, down to the name
 };
