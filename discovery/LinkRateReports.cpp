@@ -98,12 +98,18 @@ QList<QStringList> peerStatisticsParts(const QString &report)
 void applyPeerStatistics(DeviceList &devices, const QString &report)
 {
     QStringList addresses;
-    for (const Device &device : devices)
+    int addressesSize = 0;
+    for (const Device &device : devices) {
         addresses << device.address.simplified();
-    forEachPeerBlock(report, [&devices, &addresses](const QStringList &parts) {
+        addressesSize += addresses.last().size();
+    }
+    forEachPeerBlock(report, [&devices, &addresses, addressesSize](const QStringList &parts) {
         const QString peer = parts.at(0).toLower().simplified();
         // A line per adapter, logged as one message per peer: with 256 adapters there are 65,000 lines.
+        // Sized once: appending a concatenation reserves just what it adds, which copies the whole
+        // message at every line.
         QString lines;
+        lines.reserve(addressesSize + int(devices.size()) * (peer.size() + 2));
         for (int i = 0; i < devices.size(); ++i) {
             lines += (i ? QStringLiteral("\n") : QString()) + addresses.at(i) + QLatin1Char(' ') + peer;
             if (addresses.at(i) == peer) {

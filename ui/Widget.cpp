@@ -79,14 +79,14 @@ void Widget::setInterfaceSource(InterfaceSource source)
 
 void Widget::scanDevice()
 {
+    // The scan blocks the event loop: show that it runs before it starts. The tiles of the previous
+    // scan go once they are hidden, which spares each of them the repaint of the row around it.
+    m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
     m_interfaceTab.clear();
     m_deviceTab.clear();
     m_ui->rootWidget->clear();
     // The remote tiles of the previous scan; the row's layout is not a widget and stays.
     qDeleteAll(m_ui->scrollAreaWidgetContents->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-
-    // The scan blocks the event loop: show that it runs before it starts.
-    m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
     BusyButton busy(m_ui->buttonRefresh);
 
     m_interfaceTab = hostInterfaceRecords(m_interfaceSource());
