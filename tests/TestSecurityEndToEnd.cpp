@@ -142,7 +142,8 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
     SKIP_WITHOUT_NETWORK_NAMESPACE();
     QFETCH(QString, localFamily);
     const QString neighbour = "0A:50:4C:00:B0:05";
-    // Slow key calls: started one after another they could not overlap.
+    // Slow key calls: started one after another they could not overlap, even when a loaded machine
+    // takes a while to load each tool.
     writeSimulatedNetwork(
         { simulatedAdapter("0A:50:4C:00:B0:01", localFamily, "PX-B600", cabled),
             simulatedAdapter("0A:50:4C:00:B0:02", "brcm", "PX-W610"),
@@ -150,8 +151,8 @@ void TestSecurityEndToEnd::autoLockGivesTheScanOnePassword()
             simulatedAdapter("0A:50:4C:00:B0:04", "qca amp", "PX-A1200"),
             withFields(simulatedAdapter(neighbour, "qca plc", "PX-P520"), { { "npw", "Neighbour-2016" } }) },
         {},
-        { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 300 } },
-            QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 300 } } });
+        { QJsonObject { { "tool", "l2command" }, { "command", "set_npw" }, { "delayMs", 1000 } },
+            QJsonObject { { "tool", "l2command" }, { "command", "apcm_authorize" }, { "delayMs", 1000 } } });
     const auto window = scannedWindow();
     QVERIFY(window);
     // Exactly the members the scan can reach, so that none escapes the check below; never the neighbour.
