@@ -81,7 +81,9 @@ SubWidget *TestMainWindow::addTile()
 void TestMainWindow::header()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orvane PLC Utility"));
-    QVERIFY(!m_window->windowIcon().isNull());
+    // Each of the icon's pictures, decoded beside the form.
+    QCOMPARE(m_window->windowIcon().availableSizes(),
+        (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256) }));
     const QString header = m_window->findChild<QLabel *>("labelOrvane")->text();
     QVERIFY(header.contains(QStringLiteral("<span style=\" color:#888;\">v5.01r05</span>")));
     QVERIFY(header.contains(QStringLiteral(":/rc/background.png")));

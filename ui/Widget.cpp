@@ -17,10 +17,10 @@
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
+#include "ui/WindowIcon.h"
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
-#include <QIcon>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -31,24 +31,14 @@ namespace {
 
 constexpr int firstScanDelayMs = 100;
 
-// The sizes of the window icon as PNG files, which Qt GUI decodes itself: an .ico file would load the
-// image format plugins at every start.
-QIcon windowIconFromPngs()
-{
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 256 })
-        icon.addFile(QStringLiteral(":/rc/orvane-icon-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
 } // namespace
 
 Widget::Widget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::Widget>())
 {
+    WindowIcon icon; // decoded while the form is built
     m_ui->setupUi(this);
-    setWindowIcon(windowIconFromPngs());
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));
@@ -62,6 +52,7 @@ Widget::Widget(QWidget *parent)
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
+    setWindowIcon(icon.icon());
 }
 
 Widget::~Widget() = default;
