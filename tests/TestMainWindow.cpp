@@ -27,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void header();
+    void buttonIcons_data();
+    void buttonIcons();
     void emptyNetworkDisablesPaging();
     void narrowingEnablesNext();
     void nextStopsAtTheEndOfTheRow();
@@ -97,6 +99,39 @@ void TestMainWindow::header()
     // Half the screen, unless the layout needs more.
     QCOMPARE(
         m_window->width(), std::max(m_window->screen()->geometry().width() / 2, m_window->minimumSizeHint().width()));
+}
+
+void TestMainWindow::buttonIcons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Diagnostic") << "buttonDiag"
+                                << ":/rc/Button_Diag.png";
+    QTest::newRow("QoS") << "buttonQos"
+                         << ":/rc/Button_Qos.png";
+    QTest::newRow("Auto Lock") << "buttonAutoLock"
+                               << ":/rc/Button_Lock.png";
+    QTest::newRow("Refresh") << "buttonRefresh"
+                             << ":/rc/Button_Refresh.png";
+    QTest::newRow("Scan again") << "buttonRescan"
+                                << ":/rc/Button_Refresh.png";
+    QTest::newRow("Prev") << "buttonPrev"
+                          << ":/rc/Button_Left.png";
+    QTest::newRow("Next") << "buttonNext"
+                          << ":/rc/Button_Right.png";
+}
+
+// The buttons' icons are made of pictures decoded beside the form: each draws what an icon read from
+// its file draws, enabled and disabled.
+void TestMainWindow::buttonIcons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    const QIcon shown = m_window->findChild<QAbstractButton *>(button)->icon();
+    const QIcon fromFile(file);
+    QCOMPARE(shown.availableSizes(), fromFile.availableSizes());
+    for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled })
+        QCOMPARE(shown.pixmap(36, mode).toImage(), fromFile.pixmap(36, mode).toImage());
 }
 
 void TestMainWindow::emptyNetworkDisablesPaging()

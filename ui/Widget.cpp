@@ -17,7 +17,7 @@
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
-#include "ui/WindowIcon.h"
+#include "ui/WindowPictures.h"
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
@@ -31,13 +31,21 @@ namespace {
 
 constexpr int firstScanDelayMs = 100;
 
+// The buttons' icons, set once the pictures decoded beside the form are ready.
+const QString diagIcon = QStringLiteral(":/rc/Button_Diag.png");
+const QString qosIcon = QStringLiteral(":/rc/Button_Qos.png");
+const QString lockIcon = QStringLiteral(":/rc/Button_Lock.png");
+const QString refreshIcon = QStringLiteral(":/rc/Button_Refresh.png");
+const QString leftIcon = QStringLiteral(":/rc/Button_Left.png");
+const QString rightIcon = QStringLiteral(":/rc/Button_Right.png");
+
 } // namespace
 
 Widget::Widget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::Widget>())
 {
-    WindowIcon icon; // decoded while the form is built
+    WindowPictures pictures({ diagIcon, qosIcon, lockIcon, refreshIcon, leftIcon, rightIcon });
     m_ui->setupUi(this);
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
@@ -52,7 +60,14 @@ Widget::Widget(QWidget *parent)
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
-    setWindowIcon(icon.icon());
+    setWindowIcon(pictures.windowIcon());
+    m_ui->buttonDiag->setIcon(pictures.icon(diagIcon));
+    m_ui->buttonQos->setIcon(pictures.icon(qosIcon));
+    m_ui->buttonAutoLock->setIcon(pictures.icon(lockIcon));
+    m_ui->buttonRefresh->setIcon(pictures.icon(refreshIcon));
+    m_ui->buttonRescan->setIcon(pictures.icon(refreshIcon));
+    m_ui->buttonPrev->setIcon(pictures.icon(leftIcon));
+    m_ui->buttonNext->setIcon(pictures.icon(rightIcon));
 }
 
 Widget::~Widget() = default;
