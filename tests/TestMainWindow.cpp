@@ -29,6 +29,7 @@ private slots:
     void header();
     void buttonIcons_data();
     void buttonIcons();
+    void scanPageWhileScanning();
     void emptyNetworkDisablesPaging();
     void narrowingEnablesNext();
     void nextStopsAtTheEndOfTheRow();
@@ -132,6 +133,23 @@ void TestMainWindow::buttonIcons()
     QCOMPARE(shown.availableSizes(), fromFile.availableSizes());
     for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled })
         QCOMPARE(shown.pixmap(36, mode).toImage(), fromFile.pixmap(36, mode).toImage());
+}
+
+// The scanning page is current while a scan runs and says so; its text is set when a scan first shows it.
+void TestMainWindow::scanPageWhileScanning()
+{
+    QString page;
+    QString text;
+    m_window->setInterfaceSource([this, &page, &text] {
+        page = m_window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName();
+        text = m_window->findChild<QLabel *>("labelScan")->text();
+        return QList<PlatformInterface>();
+    });
+    m_window->scanDevice();
+    QCOMPARE(page, QStringLiteral("pageScan"));
+    QCOMPARE(text,
+        QStringLiteral("<html><head/><body><p align=\"center\"><span style=\" "
+                       "font-size:36pt;\">Scanning...</span></p></body></html>"));
 }
 
 void TestMainWindow::emptyNetworkDisablesPaging()

@@ -91,7 +91,12 @@ void Widget::scanDevice()
     // The remote tiles of the previous scan; the row's layout is not a widget and stays.
     qDeleteAll(m_ui->scrollAreaWidgetContents->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 
-    // The scan blocks the event loop: show that it runs before it starts.
+    // The scan blocks the event loop: show that it runs before it starts. The page's text is laid out
+    // in a 36 pt font of its own, so it is set when the page is first shown, not while the window
+    // builds its first frame.
+    if (m_ui->labelScan->text().isEmpty())
+        m_ui->labelScan->setText(tr("<html><head/><body><p align=\"center\"><span style=\" "
+                                    "font-size:36pt;\">Scanning...</span></p></body></html>"));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
     BusyButton busy(m_ui->buttonRefresh);
 
