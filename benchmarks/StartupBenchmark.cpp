@@ -65,6 +65,9 @@ Run runOnce(const QString &program, const QString &workDir, const std::function<
     process.setWorkingDirectory(workDir);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // The log arrives on standard error: wait on that channel, or every wait below runs its full 50 ms
+    // and each time read is rounded up to the next 50 ms step.
+    process.setReadChannel(QProcess::StandardError);
 
     Run run;
     QElapsedTimer clock;
