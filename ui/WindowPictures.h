@@ -7,11 +7,11 @@
 
 #include <future>
 
-// The pictures the main window shows from its first frame on: its icon, made of its 16, 32, 48 and
-// 256 px PNG files, and its buttons' icons. Decoding them is a good share of building the window, so
-// they are decoded on a worker thread from construction on, while the window builds its form. The
-// getters wait for the worker and must be called on the GUI thread. Like any future of std::async, an
-// unclaimed one still waits for its worker when it is destroyed.
+// The main window's own pictures: its icon, made of its 16, 32, 48 and 256 px PNG files, and its
+// buttons' icons. Decoding them is a good share of building the window, so they are decoded on a
+// worker thread from construction on, while the window builds its form. The getters wait for the
+// worker and must be called on the GUI thread. Like any future of std::async, an unclaimed one still
+// waits for its worker when it is destroyed.
 class WindowPictures
 {
 public:
