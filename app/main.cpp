@@ -1,3 +1,4 @@
+#include "app/FontConfigWarmUp.h"
 #include "app/MessageHandler.h"
 #include "app/QuitOnSignal.h"
 #include "app/Translations.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     holdTerminationSignals();
     // Installed before staging, so that what staging has to say reaches standard error like the rest.
     qInstallMessageHandler(messageHandler);
+    // Started once the signals are held, which its thread then holds too.
+    FontConfigWarmUp fontConfig;
     stageTools();
     // Plain widgets: raster surfaces only, so the platform need not load its OpenGL stack.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
@@ -40,6 +43,7 @@ int main(int argc, char *argv[])
         ToolkitRunner toolkit;
         if (source == ToolSource::Toolkit)
             setToolRunner(&toolkit);
+        fontConfig.wait();
         Widget window;
         if (source == ToolSource::Toolkit) {
             window.setWindowTitle(window.windowTitle() + QStringLiteral(" - ") + toolSourceName(source));

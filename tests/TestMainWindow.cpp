@@ -27,6 +27,9 @@ private slots:
     void init();
     void cleanup();
     void header();
+    void buttonIcons_data();
+    void buttonIcons();
+    void scanPageWhileScanning();
     void emptyNetworkDisablesPaging();
     void narrowingEnablesNext();
     void nextStopsAtTheEndOfTheRow();
@@ -81,7 +84,9 @@ SubWidget *TestMainWindow::addTile()
 void TestMainWindow::header()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orvane PLC Utility"));
-    QVERIFY(!m_window->windowIcon().isNull());
+    // Each of the icon's pictures, decoded beside the form.
+    QCOMPARE(m_window->windowIcon().availableSizes(),
+        (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256) }));
     const QString header = m_window->findChild<QLabel *>("labelOrvane")->text();
     QVERIFY(header.contains(QStringLiteral("<span style=\" color:#888;\">v5.01r05</span>")));
     QVERIFY(header.contains(QStringLiteral(":/rc/background.png")));
@@ -95,6 +100,56 @@ void TestMainWindow::header()
     // Half the screen, unless the layout needs more.
     QCOMPARE(
         m_window->width(), std::max(m_window->screen()->geometry().width() / 2, m_window->minimumSizeHint().width()));
+}
+
+void TestMainWindow::buttonIcons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Diagnostic") << "buttonDiag"
+                                << ":/rc/Button_Diag.png";
+    QTest::newRow("QoS") << "buttonQos"
+                         << ":/rc/Button_Qos.png";
+    QTest::newRow("Auto Lock") << "buttonAutoLock"
+                               << ":/rc/Button_Lock.png";
+    QTest::newRow("Refresh") << "buttonRefresh"
+                             << ":/rc/Button_Refresh.png";
+    QTest::newRow("Scan again") << "buttonRescan"
+                                << ":/rc/Button_Refresh.png";
+    QTest::newRow("Prev") << "buttonPrev"
+                          << ":/rc/Button_Left.png";
+    QTest::newRow("Next") << "buttonNext"
+                          << ":/rc/Button_Right.png";
+}
+
+// The buttons' icons are made of pictures decoded beside the form: each draws what an icon read from
+// its file draws, enabled and disabled.
+void TestMainWindow::buttonIcons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    const QIcon shown = m_window->findChild<QAbstractButton *>(button)->icon();
+    const QIcon fromFile(file);
+    QCOMPARE(shown.availableSizes(), fromFile.availableSizes());
+    for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled })
+        QCOMPARE(shown.pixmap(36, mode).toImage(), fromFile.pixmap(36, mode).toImage());
+}
+
+// The scanning page is current while a scan runs and says so; its text is set when a scan first shows it.
+void TestMainWindow::scanPageWhileScanning()
+{
+    QString page;
+    QString text;
+    m_window->setInterfaceSource([this, &page, &text] {
+        page = m_window->findChild<QStackedWidget *>("stackedWidget")->currentWidget()->objectName();
+        text = m_window->findChild<QLabel *>("labelScan")->text();
+        return QList<PlatformInterface>();
+    });
+    m_window->scanDevice();
+    QCOMPARE(page, QStringLiteral("pageScan"));
+    QCOMPARE(text,
+        QStringLiteral("<html><head/><body><p align=\"center\"><span style=\" "
+                       "font-size:36pt;\">Scanning...</span></p></body></html>"));
 }
 
 void TestMainWindow::emptyNetworkDisablesPaging()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,33 +132,43 @@ void TestTranslations::windowInUserLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("diagnosticButton");
     QTest::addColumn<QString>("rateToolTip");
+    QTest::addColumn<QString>("scanning");
 
     const QString english = QStringLiteral("Data rate speed between Local and Remote device: 96Mbps (Best).");
     const QString german
         = QStringLiteral("Datenrate zwischen lokalem und entferntem Gerät: 96 Mbit/s (Ausgezeichnet).");
     QTest::newRow("German") << "de_DE"
-                            << "&Diagnose" << german;
+                            << "&Diagnose" << german << "Suche läuft ...";
     QTest::newRow("German of Austria") << "de_AT"
-                                       << "&Diagnose" << german;
+                                       << "&Diagnose" << german << "Suche läuft ...";
     QTest::newRow("English") << "en_US"
-                             << "&Diagnostic" << english;
+                             << "&Diagnostic" << english << "Scanning...";
     QTest::newRow("C") << "C"
-                       << "&Diagnostic" << english;
+                       << "&Diagnostic" << english << "Scanning...";
     QTest::newRow("a language without a translation") << "fr_FR"
-                                                      << "&Diagnostic" << english;
+                                                      << "&Diagnostic" << english << "Scanning...";
 }
 
-// A form's text (context of its class) and a core text (Texts context) follow the language.
+// A form's text (context of its class), the scanning page's text, set by the window's code when a
+// scan first shows it, and a core text (Texts context) follow the language.
 void TestTranslations::windowInUserLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, diagnosticButton);
     QFETCH(QString, rateToolTip);
+    QFETCH(QString, scanning);
 
     m_translations = installTranslations(QLocale(locale));
-    const Widget window;
+    Widget window;
     QCOMPARE(window.findChild<QToolButton *>("buttonDiag")->text(), diagnosticButton);
     QCOMPARE(linkRateToolTip(QStringLiteral("96")), rateToolTip);
+    QString scanPage;
+    window.setInterfaceSource([&window, &scanPage] {
+        scanPage = window.findChild<QLabel *>("labelScan")->text();
+        return QList<PlatformInterface>();
+    });
+    window.scanDevice();
+    QVERIFY2(scanPage.contains(QStringLiteral(">%1</").arg(scanning)), qPrintable(scanPage));
 }
 
 void TestTranslations::questionInUserLanguage_data()

@@ -17,10 +17,10 @@
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
+#include "ui/WindowPictures.h"
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
-#include <QIcon>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -31,15 +31,13 @@ namespace {
 
 constexpr int firstScanDelayMs = 100;
 
-// The sizes of the window icon as PNG files, which Qt GUI decodes itself: an .ico file would load the
-// image format plugins at every start.
-QIcon windowIconFromPngs()
-{
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 256 })
-        icon.addFile(QStringLiteral(":/rc/orvane-icon-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
+// The buttons' icons, set once the pictures decoded beside the form are ready.
+const QString diagIcon = QStringLiteral(":/rc/Button_Diag.png");
+const QString qosIcon = QStringLiteral(":/rc/Button_Qos.png");
+const QString lockIcon = QStringLiteral(":/rc/Button_Lock.png");
+const QString refreshIcon = QStringLiteral(":/rc/Button_Refresh.png");
+const QString leftIcon = QStringLiteral(":/rc/Button_Left.png");
+const QString rightIcon = QStringLiteral(":/rc/Button_Right.png");
 
 } // namespace
 
@@ -47,8 +45,8 @@ Widget::Widget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::Widget>())
 {
+    WindowPictures pictures({ diagIcon, qosIcon, lockIcon, refreshIcon, leftIcon, rightIcon });
     m_ui->setupUi(this);
-    setWindowIcon(windowIconFromPngs());
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));
@@ -62,6 +60,14 @@ Widget::Widget(QWidget *parent)
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Widget::updatePageButtons);
     // Half the screen wide; the layout raises the height to its minimum when shown.
     resize(static_cast<int>(screen()->geometry().width() * 0.5), 0);
+    setWindowIcon(pictures.windowIcon());
+    m_ui->buttonDiag->setIcon(pictures.icon(diagIcon));
+    m_ui->buttonQos->setIcon(pictures.icon(qosIcon));
+    m_ui->buttonAutoLock->setIcon(pictures.icon(lockIcon));
+    m_ui->buttonRefresh->setIcon(pictures.icon(refreshIcon));
+    m_ui->buttonRescan->setIcon(pictures.icon(refreshIcon));
+    m_ui->buttonPrev->setIcon(pictures.icon(leftIcon));
+    m_ui->buttonNext->setIcon(pictures.icon(rightIcon));
 }
 
 Widget::~Widget() = default;
@@ -79,8 +85,13 @@ void Widget::setInterfaceSource(InterfaceSource source)
 
 void Widget::scanDevice()
 {
-    // The scan blocks the event loop: show that it runs before it starts. The tiles of the previous
-    // scan go once they are hidden, which spares each of them the repaint of the row around it.
+    // The scan blocks the event loop: show that it runs before it starts. The page's text is laid out
+    // in a 36 pt font of its own, so it is set when the page is first shown, not while the window
+    // builds its first frame. The tiles of the previous scan go once they are hidden, which spares
+    // each of them the repaint of the row around it.
+    if (m_ui->labelScan->text().isEmpty())
+        m_ui->labelScan->setText(tr("<html><head/><body><p align=\"center\"><span style=\" "
+                                    "font-size:36pt;\">Scanning...</span></p></body></html>"));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageScan);
     m_interfaceTab.clear();
     m_deviceTab.clear();
