@@ -1,5 +1,7 @@
 #include "app/FontConfigWarmUp.h"
 
+#include <system_error>
+
 #ifdef ORVANE_FONTCONFIG_WARM_UP
 #include <fontconfig/fontconfig.h>
 #endif
@@ -8,7 +10,11 @@ FontConfigWarmUp::FontConfigWarmUp()
 {
 #ifdef ORVANE_FONTCONFIG_WARM_UP
     // The same default configuration that Qt's font database asks fontconfig for.
-    m_worker = std::thread([] { FcInit(); });
+    try {
+        m_worker = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads the configuration itself, as it would without the warm-up.
+    }
 #endif
 }
 

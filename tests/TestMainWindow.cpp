@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -30,6 +31,7 @@ private slots:
     void buttonIcons_data();
     void buttonIcons();
     void scanPageWhileScanning();
+    void focusStaysInTheWindowAcrossAScan();
     void emptyNetworkDisablesPaging();
     void narrowingEnablesNext();
     void nextStopsAtTheEndOfTheRow();
@@ -133,6 +135,20 @@ void TestMainWindow::buttonIcons()
     QCOMPARE(shown.availableSizes(), fromFile.availableSizes());
     for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled })
         QCOMPARE(shown.pixmap(36, mode).toImage(), fromFile.pixmap(36, mode).toImage());
+}
+
+// A scan started from the keyboard while a tile had the focus: the tile goes, the focus stays in the
+// window, so the keyboard goes on from there.
+void TestMainWindow::focusStaysInTheWindowAcrossAScan()
+{
+    auto *name = addTile()->findChild<QLineEdit *>("editDevice");
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    name->setFocus();
+    QCOMPARE(QApplication::focusWidget(), name);
+    m_window->scanDevice();
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(m_window->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The scanning page is current while a scan runs and says so; its text is set when a scan first shows it.

@@ -213,6 +213,9 @@ void TestScanEndToEnd::broadcomLocalNetwork()
         QCOMPARE(tileText(tiles.at(i), "editDevice"), names.at(i));
         QCOMPARE(tileText(tiles.at(i), "labelLinkRate"), rates.at(i));
         QCOMPARE(hasWifiMark(tiles.at(i)), i == 0);
+        // The bus ends where the row does.
+        QCOMPARE(tiles.at(i)->isLeftBusVisible(), i != 0);
+        QCOMPARE(tiles.at(i)->isRightBusVisible(), i != tiles.size() - 1);
     }
     QCOMPARE(tiles.at(1)->device().chipFamily, QStringLiteral("qca plc"));
     QCOMPARE(tiles.at(2)->device().chipFamily, QStringLiteral("qca amp"));
@@ -311,6 +314,8 @@ void TestScanEndToEnd::refreshReplacesEveryTile()
     const QList<SubWidget *> second = remoteTiles(*window);
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first()->device().address, QStringLiteral("0a:50:4c:00:e0:03"));
+    QVERIFY(!second.first()->isLeftBusVisible());
+    QVERIFY(!second.first()->isRightBusVisible());
     QCOMPARE(window->findChild<QToolButton *>("buttonRefresh")->text(), QStringLiteral("&Refresh"));
     QVERIFY(window->findChild<QToolButton *>("buttonRefresh")->isEnabled());
 }

@@ -83,6 +83,16 @@ void SubWidget::setRightBusVisible(bool visible)
     update();
 }
 
+bool SubWidget::isLeftBusVisible() const
+{
+    return m_busLeft->isVisible();
+}
+
+bool SubWidget::isRightBusVisible() const
+{
+    return m_busRight->isVisible();
+}
+
 void SubWidget::paintEvent(QPaintEvent *event)
 {
     DeviceTile::paintEvent(event);

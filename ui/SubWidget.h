@@ -24,6 +24,8 @@ public:
     // The outer halves of the bus, hidden on the first and last tile of the row.
     void setLeftBusVisible(bool visible);
     void setRightBusVisible(bool visible);
+    bool isLeftBusVisible() const;
+    bool isRightBusVisible() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -38,7 +38,8 @@ WindowPictures::WindowPictures(const QStringList &iconFiles)
             files << atNx;
         }
     }
-    m_decoding = std::async(std::launch::async, decode, files);
+    // Where no thread can be started, the pictures are decoded when first asked for.
+    m_decoding = std::async(std::launch::async | std::launch::deferred, decode, files);
 }
 
 const QImage &WindowPictures::picture(const QString &file)
