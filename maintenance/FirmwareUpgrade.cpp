@@ -72,7 +72,8 @@ NameCheck insideOf(const QString &folder)
 
 DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
 {
-    const QString scope = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
+    const QString scope
+        = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
     const ToolCall call = qcaIdentityCall(qcaInitProgram(device), pcapIndex, scope);
     const ToolResult result = runner.run(call);
     const CallFault fault = callFault(result);
@@ -169,8 +170,7 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     const QStringList nlist = nlistLines(root);
     if (!archiveOpened(unpacked, nlist))
         return stopped(errorReport(noImage + QLatin1Char('\n') + archiveNotOpenedLine(unpack, unpacked)));
-    const QcaReleaseList list
-        = readQcaReleaseList(nlist, pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
+    const QcaReleaseList list = readQcaReleaseList(nlist, pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
     if (list.nvmName.isEmpty() || list.pibName.isEmpty())
         return stopped(errorReport(noImage));
     const QString nvmPath = root + QLatin1Char('/') + list.nvmName;
@@ -189,14 +189,15 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
                     .arg(key.failure)));
         networkKey = key.value;
     }
-    const QString pibFailure = Texts::tr("The firmware's parameters could not be prepared, so nothing was written:\n%1");
+    const QString pibFailure
+        = Texts::tr("The firmware's parameters could not be prepared, so nothing was written:\n%1");
     if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
         !failure.isEmpty())
         return stopped(errorReport(pibFailure.arg(failure)));
     const DerivedSecret devicePassword = deriveSecret(runner, devicePasswordCall(job.device.address));
     if (!devicePassword.failure.isEmpty())
-        return stopped(errorReport(
-            Texts::tr("The device password could not be derived, so nothing was written:\n%1").arg(devicePassword.failure)));
+        return stopped(errorReport(Texts::tr("The device password could not be derived, so nothing was written:\n%1")
+                                       .arg(devicePassword.failure)));
     const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value));
     if (!dak.failure.isEmpty())
         return stopped(errorReport(
@@ -245,8 +246,10 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
     // A list cut short at the time-out may have lost the identification's region.
     const QString hfid = firstNetworkHfid(result.output);
     if (hfid.isEmpty() || result.status != ToolStatus::Finished)
-        return { QString(),
-            Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed() };
+        return {
+            QString(),
+            Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed()
+        };
     return { firmwareRegion(hfid), QString() };
 }
 
@@ -263,9 +266,10 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
         return;
     if (!outcome.newHfid) {
         const CallFault fault = callFault(identification);
-        const QString why = fault != CallFault::None ? callFaultLine(read, fault)
-                                                     : Texts::tr("%1 gave no single identification:\n%2")
-                                                           .arg(read.program, callReport(read, identification).trimmed());
+        const QString why = fault != CallFault::None
+            ? callFaultLine(read, fault)
+            : Texts::tr("%1 gave no single identification:\n%2")
+                  .arg(read.program, callReport(read, identification).trimmed());
         outcome.identificationNotRestored = why;
         return;
     }
@@ -288,8 +292,9 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
     // Without the network's region, an image for another region could be written unnoticed.
     const NetworkRegion network = readNetworkRegion(runner, interfaceAddress);
     if (!network.failure.isEmpty())
-        return stopped(errorReport(
-            Texts::tr("The network's firmware region could not be read, so nothing was written:\n%1").arg(network.failure)));
+        return stopped(
+            errorReport(Texts::tr("The network's firmware region could not be read, so nothing was written:\n%1")
+                            .arg(network.failure)));
     const QString currentRegion = network.region;
 
     QString imagePath = job.firmwarePath;
@@ -307,6 +312,11 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
         if (extracted && !lines.isEmpty())
             qDebug().noquote() << QStringLiteral("Firmware list: ") + lines.first().trimmed();
         const QString name = readBroadcomImageName(lines, currentRegion, extracted, insideOf(root));
+        // An extractor that failed may still have left an index, even a garbled one (a wrong password
+        // passes the check of one entry in 256): unless it names an image, the archive did not open,
+        // and the archive itself is never written.
+        if (!extracted && name.isEmpty())
+            return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
         if (!name.isEmpty())
             imagePath = root + QLatin1Char('/') + name;
     }

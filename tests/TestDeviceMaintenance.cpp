@@ -653,7 +653,9 @@ void TestDeviceMaintenance::brcmUpgrade()
 
 void TestDeviceMaintenance::brcmNothingWritten_data()
 {
-    QTest::addColumn<QString>("file"); // "image", "archive" (with the wrong password) or "text"
+    // "image", "archive" (with the wrong password), "damaged" (an archive whose index names no image of
+    // the network's region and one of whose entries does not open) or "text"
+    QTest::addColumn<QString>("file");
     QTest::addColumn<ToolResult>("network");
     QTest::addColumn<QString>("report"); // how the report begins
     QTest::addColumn<QString>("reason"); // what else it holds
@@ -682,6 +684,7 @@ void TestDeviceMaintenance::brcmNothingWritten_data()
             + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
                                     << "";
     QTest::newRow("wrong archive password") << "archive" << network << notOpened << "incorrect password";
+    QTest::newRow("damaged archive") << "damaged" << network << notOpened << "incorrect password";
     QTest::newRow("not an archive") << "text" << network << notOpened << "zipfile";
 }
 
@@ -698,6 +701,16 @@ void TestDeviceMaintenance::brcmNothingWritten()
         chosen = makeArchive("PX-B600_FW111_20190115.zip",
             { { "nlist", "1\nPX-B600_FW111EU_20190115.ggl\n" }, { "PX-B600_FW111EU_20190115.ggl", "image" } },
             "not-the-password");
+    } else if (file == "damaged") {
+        chosen = makeArchive("PX-B600_FW111_20190115.zip",
+            { { "nlist", "1\nPX-B600_FW111US_20190115.ggl\n" }, { "PX-B600_FW111US_20190115.ggl", "image" } });
+        QFile extra(m_dir.filePath("extra.txt"));
+        QVERIFY(extra.open(QIODevice::WriteOnly));
+        extra.write("extra\n");
+        extra.close();
+        const ToolResult added = runTool(toolCall(QStandardPaths::findExecutable("zip"),
+            { "-q", "-j", "-P", "another-password", chosen, extra.fileName() }, 30000));
+        QCOMPARE(added.exitCode, 0);
     } else {
         if (file == "text")
             chosen = m_dir.filePath("PX-B600_FW111_20190115.zip");
