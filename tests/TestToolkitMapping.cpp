@@ -3,12 +3,12 @@
 // answers are scripted.
 #include "helpers/ScriptedToolRunner.h"
 
-#include "tools/ToolCall.h"
+#include "app/DiagnosticReport.h"
+#include "security/KeyCalls.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitCalls.h"
 #include "toolkit/ToolkitRunner.h"
-#include "app/DiagnosticReport.h"
-#include "security/KeyCalls.h"
+#include "tools/ToolCall.h"
 
 #include <QtTest>
 
@@ -59,18 +59,23 @@ private slots:
     void diagnosticReportNamesTheToolkit();
 
 private:
+    // The columns of a table of the program's calls, checked by checkContractCall().
+    static void addContractCallColumns()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("toolkitCalls");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("notPrinted");
+    }
     // One row of a table of the program's calls, served with these read-back pauses.
     void checkContractCall(const QList<int> &readBackPauses);
 };
 
 void TestToolkitMapping::contractCalls_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<Answers>("answers");
-    QTest::addColumn<QStringList>("toolkitCalls");
-    QTest::addColumn<QStringList>("printed");
-    QTest::addColumn<QStringList>("notPrinted");
+    addContractCallColumns();
 
     const QStringList noCalls;
     QTest::newRow("interfaces by name") << "pcapdevs.exe" << QStringList() << Answers() << noCalls
@@ -183,15 +188,18 @@ void TestToolkitMapping::contractCalls_data()
     const QString ampReset = "amptool -e -i pc0 -R " + remoteMac;
     const QString uploaded
         = "pc0 " + remoteMac + " Write /f/a.nvm to scratch\npc0 " + remoteMac + " Write /f/a.pib to scratch\n";
-    const Answers ampCommitted = { { "amptool", "-N", uploaded }, { "amptool", "-F", "pc0 " + remoteMac + " Flash device\n" } };
-    QTest::newRow("flash, older chips")
-        << "ampinit.exe" << flash + QStringList { remoteMac }
-        << ampCommitted
-            + Answers { { "amptool", "-R", "pc0 " + remoteMac + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" },
+    const Answers ampCommitted
+        = { { "amptool", "-N", uploaded }, { "amptool", "-F", "pc0 " + remoteMac + " Flash device\n" } };
+    QTest::newRow("flash, older chips") << "ampinit.exe" << flash + QStringList { remoteMac }
+                                        << ampCommitted
+            + Answers { { "amptool", "-R",
+                            "pc0 " + remoteMac + " Reset Device\npc0 " + remoteMac + " Resetting ...\n" },
                   { "plctool", "-I", identity(remoteMac, oldNmk) } }
-        << QStringList { ampUpload, ampCommit, ampReset, "plctool -e -i pc0 -I " + remoteMac }
-        << QStringList { "to scratch\npc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Reset Device" }
-        << QStringList { "Error" };
+                                        << QStringList { ampUpload, ampCommit, ampReset,
+                                               "plctool -e -i pc0 -I " + remoteMac }
+                                        << QStringList { "to scratch\npc0 " + remoteMac + " Flash device\npc0 "
+                                               + remoteMac + " Reset Device" }
+                                        << QStringList { "Error" };
     QTest::newRow("flash, older chips: upload refused, nothing committed")
         << "ampinit.exe" << flash + QStringList { remoteMac }
         << Answers { { "amptool", "-N",
@@ -207,7 +215,8 @@ void TestToolkitMapping::contractCalls_data()
         << "ampinit.exe" << flash + QStringList { remoteMac }
         << Answers { { "amptool", "-N", uploaded },
                { "amptool", "-F",
-                   "pc0 " + remoteMac + " Flash device\npc0 " + remoteMac + " Failure (0x01): Device refused request\n" } }
+                   "pc0 " + remoteMac + " Flash device\npc0 " + remoteMac
+                       + " Failure (0x01): Device refused request\n" } }
         << QStringList { ampUpload, ampCommit } << QStringList { "Error: pc0 " + remoteMac + " Failure (0x01)" }
         << QStringList { "Reset" };
     QTest::newRow("Broadcom discovery: none")
@@ -224,8 +233,8 @@ void TestToolkitMapping::contractCalls_data()
     // The remote adapter before its key, then its key.
     const Answers keyed = keys
         + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", identity(remoteMac, oldNmk) },
-              { "plctool", "-J", "pc0 " + localMac + " Set Remote Network Membership Key\npc0 " + localMac
-                      + " Setting ...\n" } };
+              { "plctool", "-J",
+                  "pc0 " + localMac + " Set Remote Network Membership Key\npc0 " + localMac + " Setting ...\n" } };
     const QStringList keyedCalls = keyCalls
         + QStringList { "plctool -e -i pc0 -I " + remoteMac,
               "plctool -e -i pc0 -J " + remoteMac + " -K " + newNmkBare + " -D " + dakBare };
@@ -261,8 +270,8 @@ void TestToolkitMapping::contractCalls_data()
         << QStringList { "apcm_authorize() Error: " + remoteMac + " still answers with its old key" }
         << QStringList { "Done" };
     QTest::newRow("remote adapter absent before its key")
-        << "l2command.exe" << authorize
-        << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone << keyCalls + readRemote
+        << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone
+        << keyCalls + readRemote
         << QStringList { "apcm_authorize() Error: " + remoteMac + " does not answer through the adapter cabled to pc0" }
         << QStringList { "Done" };
     QTest::newRow("remote key refused") << "l2command.exe" << authorize
@@ -307,15 +316,16 @@ void TestToolkitMapping::contractCalls_data()
                   { "plctool", "-I", identity(localMac, newNmk) } }
         << keyCalls + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
         << QStringList { "apcm_authorize() Done." } << QStringList { "Error" };
-    QTest::newRow("local key not taken")
-        << "l2command.exe" << localAuthorize
-        << keys
+    QTest::newRow("local key not taken") << "l2command.exe" << localAuthorize
+                                         << keys
             + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
                   { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
                   { "plctool", "-I", identity(localMac, oldNmk) } }
-        << keyCalls + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
-        << QStringList { "apcm_authorize() Error: " + localMac + " did not take the new key." }
-        << QStringList { "Done" };
+                                         << keyCalls
+            + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I" }
+                                         << QStringList { "apcm_authorize() Error: " + localMac
+                                                + " did not take the new key." }
+                                         << QStringList { "Done" };
     QTest::newRow("no local adapter")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
         << keyCalls + QStringList { "amptool -e -i pc0 -I" }
@@ -337,12 +347,7 @@ void TestToolkitMapping::contractCalls()
 // The network forms again a little after a key: a read that fails is made again after a pause.
 void TestToolkitMapping::keyReadBacksRetry_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<Answers>("answers");
-    QTest::addColumn<QStringList>("toolkitCalls");
-    QTest::addColumn<QStringList>("printed");
-    QTest::addColumn<QStringList>("notPrinted");
+    addContractCallColumns();
 
     const QStringList authorize = { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" };
     const QString oldNmkBare = QString(oldNmk).remove(':');
@@ -371,15 +376,18 @@ void TestToolkitMapping::keyReadBacksRetry_data()
         << start + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } } + keyed
             + Answers { { "plctool", "-M", timeout }, { "plctool", "-M", setting },
                   { "plctool", "-I", identity(localMac, oldNmk) } }
-        << startCalls + QStringList { readRemote.first() } + keyedCalls + QStringList { back, back, "plctool -e -i pc0 -I" }
+        << startCalls + QStringList { readRemote.first() } + keyedCalls
+            + QStringList { back, back, "plctool -e -i pc0 -I" }
         << QStringList { "apcm_authorize() Done.\n" } << QStringList { "Error", "did not return" };
     QTest::newRow("local adapter never back: the remote adapter keyed all the same")
         << "l2command.exe" << authorize
         << start + Answers { { "plctool", "-I", identity(remoteMac, oldNmk) } } + keyed
             + Answers { { "plctool", "-M", setting }, { "plctool", "-I", identity(localMac, newNmk) },
                   { "plctool", "-M", timeout } }
-        << startCalls + QStringList { readRemote.first() } + keyedCalls + QStringList { back, "plctool -e -i pc0 -I", back }
-        << QStringList { "apcm_authorize() Done.\nThe adapter cabled to pc0 did not return to its own key (plctool: Read "
+        << startCalls + QStringList { readRemote.first() } + keyedCalls
+            + QStringList { back, "plctool -e -i pc0 -I", back }
+        << QStringList { "apcm_authorize() Done.\nThe adapter cabled to pc0 did not return to its own key (plctool: "
+                         "Read "
                          "timeout or network error): it is on the new network now" }
         << QStringList { "Error" };
 }
@@ -459,12 +467,13 @@ void TestToolkitMapping::secretFailuresAreTold_data()
         << "mac2pw.exe" << finishedResult("mac2pw: 0A504C00200: bad address\n", 1)
         << "mac2pw.exe failed: mac2pw: 0A504C00200: bad address" << QString();
     QTest::newRow("key: not a key") << "hpavkey.exe" << finishedResult("F778F8C090441BBC9212\n")
-                                    << "hpavkey gave no usable answer." << "F778F8C090441BBC9212";
+                                    << "hpavkey gave no usable answer."
+                                    << "F778F8C090441BBC9212";
     QTest::newRow("key: complaint without the password")
         << "hpavkey.exe" << finishedResult("hpavkey: Secret-Pw: too long\n", 1) << "hpavkey: ***: too long"
         << "Secret-Pw";
-    QTest::newRow("key: crashed") << "hpavkey.exe" << resultWith(ToolStatus::Crashed, "F778F8")
-                                  << "hpavkey crashed." << "F778F8";
+    QTest::newRow("key: crashed") << "hpavkey.exe" << resultWith(ToolStatus::Crashed, "F778F8") << "hpavkey crashed."
+                                  << "F778F8";
 }
 
 void TestToolkitMapping::secretFailuresAreTold()

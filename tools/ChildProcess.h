@@ -58,6 +58,9 @@ public:
     // waited for.
     virtual void kill() = 0;
 
+    // A killed child is gone at once; this only bounds the wait for the system to say so.
+    static constexpr int killedChildWaitMs = 5000;
+
 signals:
     void ended();
 };

@@ -11,9 +11,6 @@
 
 namespace {
 
-// A killed child is gone at once; this only bounds the wait for the system to say so.
-constexpr int killedChildWaitMs = 5000;
-
 int remainingMs(QDeadlineTimer until)
 {
     return until.isForever() ? -1 : static_cast<int>(std::max<qint64>(until.remainingTime(), 0));

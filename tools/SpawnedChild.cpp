@@ -24,8 +24,6 @@ namespace {
 
 // Without a pidfd, a wait looks for the child's end this often.
 constexpr int endPollIntervalMs = 10;
-// A killed child is gone at once; this only bounds the wait for the system to say so.
-constexpr int killedChildWaitMs = 5000;
 
 bool withoutPidfdForTests = false;
 

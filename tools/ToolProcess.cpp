@@ -24,8 +24,6 @@ int effectiveTimeout(int timeoutMs)
 // While one call of a batch is waited for, the others are looked at this often: their output is taken
 // and those past their deadline are killed.
 constexpr int batchLookIntervalMs = 50;
-// A killed child is gone at once; this only bounds the wait for the system to say so.
-constexpr int stoppedChildWaitMs = 5000;
 
 QString quoted(const QString &text)
 {
@@ -85,7 +83,7 @@ void ToolProcess::kill()
 void ToolProcess::stop()
 {
     kill();
-    m_child->waitForEnd(QDeadlineTimer(stoppedChildWaitMs));
+    m_child->waitForEnd(QDeadlineTimer(ChildProcess::killedChildWaitMs));
 }
 
 void ToolProcess::keepOutput(const char *bytes, qint64 size)
