@@ -14,8 +14,17 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // The GUI thread keeps the main heap; the few other threads (the start-up workers, Qt's X and D-Bus
+    // readers) are brief or mostly idle and share one arena, instead of each keeping pages of its own.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     holdTerminationSignals();
     // Installed before staging, so that what staging has to say reaches standard error like the rest.
     qInstallMessageHandler(messageHandler);

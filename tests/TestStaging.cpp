@@ -78,11 +78,14 @@ private slots:
     void laterStartKeepsExistingFiles();
     void halfWrittenToolIsNeverUsed();
     void exitRemovesToolsAndKeepsFolder();
+    void stagingAgainWritesThePayloadWhole();
     void unsafeFolderIsNotUsed_data();
     void unsafeFolderIsNotUsed();
     void abandonedFallbackFoldersAreRemoved();
     void foldersNotOursAreLeft_data();
     void foldersNotOursAreLeft();
+    void foldersOfOtherNamesAreLeft_data();
+    void foldersOfOtherNamesAreLeft();
     void noPrivateFolderStagesNothing();
 
 private:
@@ -173,6 +176,21 @@ void TestStaging::halfWrittenToolIsNeverUsed()
     QVERIFY(!QFileInfo::exists(plcinit + QStringLiteral(".part")));
 }
 
+// Staging gives back the pages the payload was read from; a second staging in the same process reads
+// them again from the program file.
+void TestStaging::stagingAgainWritesThePayloadWhole()
+{
+    for (int round = 0; round < 2; ++round) {
+        stageTools();
+        for (const QString &name : toolNames) {
+            QFile staged(stagedToolPath(name));
+            QVERIFY2(staged.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY2(staged.readAll() == QResource(toolPayloadPath(name)).uncompressedData(), qPrintable(name));
+        }
+        removeStagedTools();
+    }
+}
+
 void TestStaging::exitRemovesToolsAndKeepsFolder()
 {
     stageTools();
@@ -258,6 +276,28 @@ void TestStaging::abandonedFallbackFoldersAreRemoved()
     QCOMPARE(fallbackFolders(), expected);
     QVERIFY(QFileInfo(running.dir() + QStringLiteral("/l2command.exe")).isExecutable());
     QCOMPARE(log.lines().size(), 1);
+}
+
+void TestStaging::foldersOfOtherNamesAreLeft_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one character more") << "Orvane-abcdefg";
+    QTest::newRow("one character fewer") << "Orvane-abcde";
+    QTest::newRow("another prefix") << "Orvanes-abcde";
+}
+
+// Private folders of this user with tools in them, but not named as fallback folders are.
+void TestStaging::foldersOfOtherNamesAreLeft()
+{
+    QFETCH(QString, name);
+    const QString folder = QDir::tempPath() + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(folder + QStringLiteral("/plcinit.exe"), "not a fallback folder");
+
+    stageTools();
+
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/plcinit.exe")));
 }
 
 void TestStaging::foldersNotOursAreLeft_data()

@@ -12,6 +12,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString simulatorPayload = QStringLiteral(":/plcsim");
@@ -22,8 +27,8 @@ QString defaultStagingDir()
 }
 
 // QTemporaryDir puts six characters in place of the X's.
-const QString fallbackTemplate = QStringLiteral("Orvane-XXXXXX");
-const QString fallbackPattern = QStringLiteral("Orvane-??????");
+const QString fallbackPrefix = QStringLiteral("Orvane-");
+const QString fallbackTemplate = fallbackPrefix + QStringLiteral("XXXXXX");
 // Held in a fallback folder by the instance that uses it, for that instance's life.
 const QString fallbackLockName = QStringLiteral("Orvane.lock");
 
@@ -103,13 +108,21 @@ void removeTools(const QString &folder, bool partial = false)
     }
 }
 
+// Matched by hand, as a name filter would match "Orvane-??????": a filter is compiled to a regular
+// expression, which costs every start the expression engine's memory and its compilation.
+bool isFallbackFolderName(const QString &name)
+{
+    return name.size() == fallbackTemplate.size() && name.startsWith(fallbackPrefix, Qt::CaseInsensitive);
+}
+
 // A fallback folder whose lock nobody holds was left by an instance that did not end normally.
 void removeAbandonedFallbackFolders()
 {
     const QDir temp(QDir::tempPath());
-    const QStringList names
-        = temp.entryList({ fallbackPattern }, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names = temp.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
+        if (!isFallbackFolderName(name))
+            continue;
         const QString folder = temp.filePath(name);
         // Never a link, nor a folder anybody else could have put files in.
         if (!isUsersOwnFolder(folder))
@@ -142,6 +155,27 @@ QString createFallbackFolder(std::unique_ptr<QLockFile> &lock)
         QDir().rmdir(dir.path());
     }
     return QString();
+}
+
+// The payloads lie in the program file and are read once, to be written out: their pages are given back,
+// or they would count in the program's memory for its whole life. Read-only file pages come back from
+// the file if anything reads the payload again.
+void releasePayloadPages(const QString &payloadPath)
+{
+#ifdef Q_OS_LINUX
+    if (payloadPath.isEmpty())
+        return;
+    const QResource resource(payloadPath);
+    const auto pageSize = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    // Only the pages the payload fills; its neighbours in the file may be in use.
+    const auto begin = (reinterpret_cast<quintptr>(resource.data()) + pageSize - 1) & ~(pageSize - 1);
+    const auto end
+        = (reinterpret_cast<quintptr>(resource.data()) + static_cast<quintptr>(resource.size())) & ~(pageSize - 1);
+    if (resource.data() && end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(payloadPath)
+#endif
 }
 
 } // namespace
@@ -204,11 +238,13 @@ void stageTools()
         const QString path = toolPayloadPath(name);
         // The simulator stands in for every tool: its bytes are read once.
         if (path != payloadPath) {
+            releasePayloadPages(payloadPath);
             payloadPath = path;
             payload = QResource(path).uncompressedData();
         }
         writeTool(payload, stagedToolPath(name));
     }
+    releasePayloadPages(payloadPath);
 }
 
 void removeStagedTools()
