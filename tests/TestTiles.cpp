@@ -131,6 +131,8 @@ void TestTiles::wifiMarkDrawnWhereTheRichTextDrewIt()
     SubWidget remote;
     RootWidget local;
     for (DeviceTile *tile : std::initializer_list<DeviceTile *> { &remote, &local }) {
+        // As the local tile is refilled by each scan: first with an adapter that has no mark.
+        tile->setDevice(adapter(plainHfid));
         tile->setDevice(adapter(wifiHfid));
         QVERIFY(QTest::qWaitForWindowExposed(tile));
         auto *mark = tile->findChild<QLabel *>("labelWifi");

@@ -110,11 +110,17 @@ void DeviceTile::setButtonsShown(bool shown)
     if (m_buttonsShown && *m_buttonsShown == shown)
         return;
     m_buttonsShown = shown;
-    // Decoded once for the program, however many tiles there are and however often they are hovered.
+    if (!shown) {
+        settingsButton()->setIcon(QIcon());
+        infoButton()->setIcon(QIcon());
+        return;
+    }
+    // Read once for the program, however many tiles there are and however often they are hovered, and
+    // only when first shown: not while the window builds its first frame.
     static const QIcon settingIcon(QStringLiteral(":/rc/Button_Setting.png"));
     static const QIcon infoIcon(QStringLiteral(":/rc/Button_Info.png"));
-    settingsButton()->setIcon(shown ? settingIcon : QIcon());
-    infoButton()->setIcon(shown ? infoIcon : QIcon());
+    settingsButton()->setIcon(settingIcon);
+    infoButton()->setIcon(infoIcon);
 }
 
 // Each click opens a new dialog, titled with the name the tile shows.

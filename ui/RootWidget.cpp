@@ -11,7 +11,8 @@ RootWidget::RootWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::RootWidget>())
 {
     m_ui->setupUi(this);
-    m_ui->labelWifi->setPixmap(wifiMark());
+    // The Wi-Fi mark's picture is read when a scan first shows it, not while the window builds its first
+    // frame.
     setUpButtons();
 }
 
@@ -21,6 +22,10 @@ void RootWidget::setDevice(const Device &device)
 {
     keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
+    if (isWifiModel(device) && !m_wifiMarkSet) {
+        m_ui->labelWifi->setPixmap(wifiMark());
+        m_wifiMarkSet = true;
+    }
     m_ui->labelWifi->setVisible(isWifiModel(device));
     describe(device, true);
     setEnabled(true);

@@ -32,4 +32,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::RootWidget> m_ui;
+    bool m_wifiMarkSet = false;
 };

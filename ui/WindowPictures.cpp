@@ -14,11 +14,12 @@ QString windowIconFile(int size)
     return QStringLiteral(":/rc/orvane-icon-%1.png").arg(size);
 }
 
+// Converted here to the format the screen's pixmaps keep, so that the GUI thread only wraps them.
 QHash<QString, QImage> decode(const QStringList &files)
 {
     QHash<QString, QImage> pictures;
     for (const QString &file : files)
-        pictures.insert(file, QImage(file, "png"));
+        pictures.insert(file, QImage(file, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return pictures;
 }
 
@@ -42,26 +43,27 @@ WindowPictures::WindowPictures(const QStringList &iconFiles)
     m_decoding = std::async(std::launch::async | std::launch::deferred, decode, files);
 }
 
-const QImage &WindowPictures::picture(const QString &file)
+QPixmap WindowPictures::pixmap(const QString &file)
 {
     if (m_decoding.valid())
         m_pictures = m_decoding.get();
-    return m_pictures[file];
+    // Handed over as a temporary, the picture becomes the pixmap without a copy.
+    return QPixmap::fromImage(m_pictures.value(file));
 }
 
 QIcon WindowPictures::windowIcon()
 {
     QIcon icon;
     for (const int size : windowIconSizes)
-        icon.addPixmap(QPixmap::fromImage(picture(windowIconFile(size))));
+        icon.addPixmap(pixmap(windowIconFile(size)));
     return icon;
 }
 
 QIcon WindowPictures::icon(const QString &file)
 {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(picture(file)));
+    icon.addPixmap(pixmap(file));
     if (m_atNxFiles.contains(file))
-        icon.addPixmap(QPixmap::fromImage(picture(m_atNxFiles.value(file))));
+        icon.addPixmap(pixmap(m_atNxFiles.value(file)));
     return icon;
 }

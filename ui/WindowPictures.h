@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QStringList>
 
 #include <future>
@@ -24,7 +25,7 @@ public:
     QIcon icon(const QString &file);
 
 private:
-    const QImage &picture(const QString &file);
+    QPixmap pixmap(const QString &file);
 
     std::future<QHash<QString, QImage>> m_decoding;
     QHash<QString, QImage> m_pictures;
