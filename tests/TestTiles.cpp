@@ -28,6 +28,7 @@ private slots:
     void remoteRateAndGrade();
     void wifiMark_data();
     void wifiMark();
+    void screenReadersMeetEachPartAsWhatItIs();
     void wifiMarkDrawnWhereTheRichTextDrewIt();
     void wifiMarkFileForTheRatio_data();
     void wifiMarkFileForTheRatio();
@@ -122,6 +123,26 @@ void TestTiles::wifiMark()
     RootWidget local;
     local.setDevice(adapter(hfid));
     QCOMPARE(local.findChild<QLabel *>("labelWifi")->isVisible(), wifi);
+}
+
+// Each part of a tile, built disabled, is described to a screen reader as what it is.
+void TestTiles::screenReadersMeetEachPartAsWhatItIs()
+{
+    SubWidget remote;
+    RootWidget local;
+    for (DeviceTile *tile : std::initializer_list<DeviceTile *> { &remote, &local }) {
+        QVERIFY(!tile->isEnabled());
+        tile->setDevice(adapter(wifiHfid));
+        const auto role = [tile](const char *name) {
+            return QAccessible::queryAccessibleInterface(tile->findChild<QWidget *>(name))->role();
+        };
+        QCOMPARE(role("editDevice"), QAccessible::EditableText);
+        QCOMPARE(role("buttonConfigure"), QAccessible::Button);
+        QCOMPARE(role("buttonInfo"), QAccessible::Button);
+        QCOMPARE(role("labelWifi"), QAccessible::Graphic);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(remote.findChild<QLabel *>("labelLinkRate"))->role(),
+        QAccessible::StaticText);
 }
 
 // The mark is one picture shared by the tiles; each tile's label draws it as the form's rich text

@@ -52,6 +52,14 @@ QList<QWidget *> DeviceTile::tabStops() const
     return { nameField(), settingsButton(), infoButton() };
 }
 
+// Not in the form: a widget made inside a disabled parent is given, and keeps, the accessibility of a
+// bare widget (Qt describes it while it is still half built), so a screen reader would meet the tile's
+// buttons, name and rate as nameless panes.
+void DeviceTile::disableUntilFilled()
+{
+    setEnabled(false);
+}
+
 void DeviceTile::setUpButtons()
 {
     setButtonsShown(false);

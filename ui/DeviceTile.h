@@ -45,6 +45,8 @@ protected:
     virtual QToolButton *settingsButton() const = 0;
     virtual QToolButton *infoButton() const = 0;
 
+    // For the constructor, right after the form is built: the tile stays disabled until setDevice().
+    void disableUntilFilled();
     // For the constructor, once the form is built: the buttons hidden, the tile's own Tab order.
     void setUpButtons();
     // For setDevice(), once the name is shown: what a screen reader says of the tile and its buttons.

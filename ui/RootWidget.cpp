@@ -11,6 +11,7 @@ RootWidget::RootWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::RootWidget>())
 {
     m_ui->setupUi(this);
+    disableUntilFilled();
     // The Wi-Fi mark's picture is read when a scan first shows it, not while the window builds its first
     // frame.
     setUpButtons();
