@@ -39,6 +39,11 @@ const QString refreshIcon = QStringLiteral(":/rc/Button_Refresh.png");
 const QString leftIcon = QStringLiteral(":/rc/Button_Left.png");
 const QString rightIcon = QStringLiteral(":/rc/Button_Right.png");
 
+// The header: the logo above the version. Set in code, once, rather than in the form and then again
+// with the version: each setting parses the rich text.
+const QString headerText = QStringLiteral("<html><head/><body><p><img src=\":/rc/background.png\" height=\"32\"/></p>"
+                                          "<p><span style=\" color:#888;\">%1</span></p></body></html>");
+
 } // namespace
 
 Widget::Widget(QWidget *parent)
@@ -49,7 +54,7 @@ Widget::Widget(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
-    m_ui->labelOrvane->setText(m_ui->labelOrvane->text().arg(programVersion()));
+    m_ui->labelOrvane->setText(headerText.arg(programVersion()));
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
     // A user must not take the simulator's demo network for real adapters.
     m_ui->labelSimulated->setVisible(simulatorServes());
