@@ -156,7 +156,7 @@ void printManyAdapters(const QTemporaryDir &dir, const QString &cabledTo, int re
                      .arg(median(floor), 0, 'f', 0)
                      .arg(recorder.callCount())
                      .arg(recorder.phaseCount())
-                     .arg(median(ratios), 0, 'f', 2)
+                     .arg(median(ratios), 0, 'f', 3)
                      .arg(median(tiles), 0, 'f', 1)
                      .arg(median(tiles) / std::max(1, remoteCount), 0, 'f', 3)
                      .arg(window.findChildren<SubWidget *>().size())

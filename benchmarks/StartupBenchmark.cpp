@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
                           "scan's first tool call in %4 of %5 runs")
                .arg(median(programPaint))
                .arg(median(floorPaint))
-               .arg(median(paintRatios), 0, 'f', 2)
+               .arg(median(paintRatios), 0, 'f', 3)
                .arg(paintsBeforeScan)
                .arg(runs)
         << Qt::endl;
@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
                .arg(remoteAdapters)
                .arg(median(programPeak) / 1024.0, 0, 'f', 1)
                .arg(median(floorPeak) / 1024.0, 0, 'f', 1)
-               .arg(median(peakRatios), 0, 'f', 2)
+               .arg(median(peakRatios), 0, 'f', 3)
         << Qt::endl;
 
     // In-process: staging and removal, and tiles.
