@@ -21,9 +21,11 @@
 int main(int argc, char *argv[])
 {
 #ifdef __GLIBC__
-    // The GUI thread keeps the main heap; the few other threads (the start-up workers, Qt's X and D-Bus
-    // readers) are brief or mostly idle and share one arena, instead of each keeping pages of its own.
-    mallopt(M_ARENA_MAX, 2);
+    // At most two malloc arenas for all threads: the few besides the GUI thread (the start-up workers,
+    // Qt's X and D-Bus readers) are brief or mostly idle, and an arena each would keep pages of its own.
+    // A limit the user set stays.
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 2);
 #endif
     holdTerminationSignals();
     // Installed before staging, so that what staging has to say reaches standard error like the rest.

@@ -89,9 +89,10 @@ void TestMainWindow::header()
     // Each of the icon's pictures, decoded beside the form.
     QCOMPARE(m_window->windowIcon().availableSizes(),
         (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256) }));
-    const QString header = m_window->findChild<QLabel *>("labelOrvane")->text();
-    QVERIFY(header.contains(QStringLiteral("<span style=\" color:#888;\">v5.01r05</span>")));
-    QVERIFY(header.contains(QStringLiteral(":/rc/background.png")));
+    // The logo, and under it the version in grey.
+    QCOMPARE(m_window->findChild<QLabel *>("labelOrvane")->text(),
+        QStringLiteral("<html><head/><body><p><img src=\":/rc/background.png\" height=\"32\"/></p>"
+                       "<p><span style=\" color:#888;\">v5.01r05</span></p></body></html>"));
     QVERIFY(!button("buttonQos")->isVisible());
     for (const char *name : { "buttonDiag", "buttonAutoLock", "buttonRefresh" })
         QVERIFY2(button(name)->isVisible(), name);

@@ -227,7 +227,9 @@ void TestTiles::remoteButtonsAppearOnHover()
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&tile, &enter);
-    QVERIFY(!configure->icon().isNull() && !info->icon().isNull());
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(26).toImage(); };
+    QCOMPARE(picture(configure->icon()), picture(QIcon(QStringLiteral(":/rc/Button_Setting.png"))));
+    QCOMPARE(picture(info->icon()), picture(QIcon(QStringLiteral(":/rc/Button_Info.png"))));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&tile, &leave);

@@ -119,7 +119,8 @@ bool isFallbackFolderName(const QString &name)
 void removeAbandonedFallbackFolders()
 {
     const QDir temp(QDir::tempPath());
-    const QStringList names = temp.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names
+        = temp.entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &name : names) {
         if (!isFallbackFolderName(name))
             continue;

@@ -12,8 +12,6 @@ RootWidget::RootWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     disableUntilFilled();
-    // The Wi-Fi mark's picture is read when a scan first shows it, not while the window builds its first
-    // frame.
     setUpButtons();
 }
 
@@ -23,6 +21,7 @@ void RootWidget::setDevice(const Device &device)
 {
     keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
+    // The mark's picture is read when a scan first shows it, not while the window builds its first frame.
     if (isWifiModel(device) && !m_wifiMarkSet) {
         m_ui->labelWifi->setPixmap(wifiMark());
         m_wifiMarkSet = true;
