@@ -41,6 +41,7 @@ private slots:
     void simulatedNetworkMark();
     void tabGoesTileByTileAndSpaceOpensTheFocusedTile();
     void everyImageHasADoubleSizeForm();
+    void backgroundsAreWhite();
 
 private:
     SubWidget *addTile();
@@ -353,6 +354,35 @@ void TestMainWindow::everyImageHasADoubleSizeForm()
         const QImage twice(QStringLiteral(":/rc/%1@2x.png").arg(name.chopped(4)));
         QVERIFY2(!single.isNull() && twice.size() == single.size() * 2, qPrintable(name));
     }
+}
+
+// The style sheet paints white only where a background shows: a rule too narrow lets the palette's grey
+// through, as patches (a single grey pixel is the edge of a glyph or an icon).
+void TestMainWindow::backgroundsAreWhite()
+{
+    const QRgb grey = QApplication::palette().window().color().rgb();
+    const auto greyPatches = [grey](QWidget *widget) {
+        QTest::qWait(50);
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int patches = 0;
+        for (int y = 1; y + 1 < image.height(); ++y) {
+            for (int x = 1; x + 1 < image.width(); ++x) {
+                bool allGrey = true;
+                for (int dy = -1; dy <= 1 && allGrey; ++dy)
+                    for (int dx = -1; dx <= 1 && allGrey; ++dx)
+                        allGrey = image.pixel(x + dx, y + dy) == grey;
+                patches += allGrey;
+            }
+        }
+        return patches;
+    };
+    SubWidget *tile = addTile();
+    addTile();
+    QCOMPARE(greyPatches(m_window.get()), 0);
+    ConfigureDialog *dialog = openSettings(tile);
+    QVERIFY(dialog);
+    QCOMPARE(greyPatches(dialog), 0);
+    dialog->close();
 }
 
 QTEST_MAIN(TestMainWindow)
