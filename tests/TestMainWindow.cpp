@@ -1,4 +1,5 @@
 #include "toolkit/ToolChoice.h"
+#include "ui/DialogDeviceInfo.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -356,33 +358,64 @@ void TestMainWindow::everyImageHasADoubleSizeForm()
     }
 }
 
-// The style sheet paints white only where a background shows: a rule too narrow lets the palette's grey
-// through, as patches (a single grey pixel is the edge of a glyph or an icon).
+// The style sheet paints white wherever a background shows, whatever colours the desktop's palette
+// has: a rule too narrow lets them through. The palette here fills in magenta, which no picture of the
+// program has; what shows it in patches (a single pixel could be a blended edge) is a gap in the sheet.
 void TestMainWindow::backgroundsAreWhite()
 {
-    const QRgb grey = QApplication::palette().window().color().rgb();
-    const auto greyPatches = [grey](QWidget *widget) {
-        QTest::qWait(50);
+    const QPalette saved = QApplication::palette();
+    QPalette desktop = saved;
+    for (const QPalette::ColorRole role : { QPalette::Window, QPalette::Base, QPalette::AlternateBase })
+        desktop.setColor(role, QColor(0xc0, 0x20, 0xc0));
+    QApplication::setPalette(desktop);
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    // A window built under that palette.
+    cleanup();
+    init();
+
+    const auto paletteColourPatches = [](QWidget *widget) {
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto magenta = [&image, widget](int x, int y) {
+            // A disabled button's icon is tinted with the palette's colour: a picture, not a background.
+            const auto *button = qobject_cast<const QAbstractButton *>(widget->childAt(x, y));
+            if (button && !button->isEnabled())
+                return false;
+            const QRgb colour = image.pixel(x, y);
+            return qRed(colour) > 96 && qBlue(colour) > 96
+                && qGreen(colour) * 2 < std::min(qRed(colour), qBlue(colour));
+        };
         int patches = 0;
         for (int y = 1; y + 1 < image.height(); ++y) {
             for (int x = 1; x + 1 < image.width(); ++x) {
-                bool allGrey = true;
-                for (int dy = -1; dy <= 1 && allGrey; ++dy)
-                    for (int dx = -1; dx <= 1 && allGrey; ++dx)
-                        allGrey = image.pixel(x + dx, y + dy) == grey;
-                patches += allGrey;
+                bool patch = true;
+                for (int dy = -1; dy <= 1 && patch; ++dy)
+                    for (int dx = -1; dx <= 1 && patch; ++dx)
+                        patch = magenta(x + dx, y + dy);
+                patches += patch;
             }
         }
         return patches;
     };
     SubWidget *tile = addTile();
     addTile();
-    QCOMPARE(greyPatches(m_window.get()), 0);
+    QCOMPARE(paletteColourPatches(m_window.get()), 0);
+
     ConfigureDialog *dialog = openSettings(tile);
     QVERIFY(dialog);
-    QCOMPARE(greyPatches(dialog), 0);
+    QCOMPARE(paletteColourPatches(dialog), 0);
     dialog->close();
+
+    // A report long and wide enough for both scroll bars.
+    DialogDeviceInfo *report
+        = DialogDeviceInfo::showReport(m_window.get(), QString(200, 'x').append('\n').repeated(80));
+    QVERIFY(QTest::qWaitForWindowExposed(report));
+    QCOMPARE(paletteColourPatches(report), 0);
+    report->close();
+
+    const std::unique_ptr<QMenu> menu(tile->findChild<QLineEdit *>("editDevice")->createStandardContextMenu());
+    menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QCOMPARE(paletteColourPatches(menu.get()), 0);
 }
 
 QTEST_MAIN(TestMainWindow)
