@@ -22,10 +22,8 @@ void RootWidget::setDevice(const Device &device)
     keepDevice(device);
     m_ui->editDevice->setText(deviceDisplayName(device));
     // The mark's picture is read when a scan first shows it, not while the window builds its first frame.
-    if (isWifiModel(device) && !m_wifiMarkSet) {
+    if (isWifiModel(device) && m_ui->labelWifi->pixmap(Qt::ReturnByValue).isNull())
         m_ui->labelWifi->setPixmap(wifiMark());
-        m_wifiMarkSet = true;
-    }
     m_ui->labelWifi->setVisible(isWifiModel(device));
     describe(device, true);
     setEnabled(true);

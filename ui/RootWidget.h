@@ -32,5 +32,4 @@ protected:
 
 private:
     std::unique_ptr<Ui::RootWidget> m_ui;
-    bool m_wifiMarkSet = false;
 };
