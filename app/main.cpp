@@ -23,8 +23,9 @@ int main(int argc, char *argv[])
 #ifdef __GLIBC__
     // At most two malloc arenas for all threads: the few besides the GUI thread (the start-up workers,
     // Qt's X and D-Bus readers) are brief or mostly idle, and an arena each would keep pages of its own.
-    // A limit the user set stays.
-    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+    // A limit the user set, in either of the two ways glibc reads one, stays.
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX")
+        && !qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.arena_max"))
         mallopt(M_ARENA_MAX, 2);
 #endif
     holdTerminationSignals();

@@ -160,7 +160,8 @@ QString createFallbackFolder(std::unique_ptr<QLockFile> &lock)
 
 // The payloads lie in the program file and are read once, to be written out: their pages are given back,
 // or they would count in the program's memory for its whole life. Read-only file pages come back from
-// the file if anything reads the payload again.
+// the file if anything reads the payload again. That holds only while the payloads are compiled into the
+// program: from an .rcc file read into ordinary memory, pages given back would come back as zeros.
 void releasePayloadPages(const QString &payloadPath)
 {
 #ifdef Q_OS_LINUX

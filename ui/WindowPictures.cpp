@@ -47,7 +47,7 @@ QPixmap WindowPictures::pixmap(const QString &file)
 {
     if (m_decoding.valid())
         m_pictures = m_decoding.get();
-    // Handed over as a temporary, the picture becomes the pixmap without a copy.
+    // Already in the screen's format (see decode()), so the pixmap shares the picture instead of converting it.
     return QPixmap::fromImage(m_pictures.value(file));
 }
 
