@@ -1,18 +1,9 @@
 #pragma once
 
 #include "discovery/HostInterface.h"
+#include "discovery/PlatformInterfaces.h"
 
 #include <QList>
-
-// A network interface as the platform lists it, before it becomes a record.
-struct PlatformInterface
-{
-    QString hardwareAddress;
-    QString name;
-};
-
-// The PC's interfaces in the platform's order (QNetworkInterface).
-QList<PlatformInterface> platformInterfaces();
 
 // Records for the interfaces that have a MAC address: 17 characters once trimmed. Loopback and
 // tunnels, with an empty or longer hardware address, are left out. Each kept interface is logged.

@@ -2,49 +2,20 @@
 
 #include "Formats.h"
 
-#ifdef Q_OS_LINUX
-#include <ifaddrs.h>
-#include <netpacket/packet.h>
-#include <sys/socket.h>
-#else
-#include <QNetworkInterface>
-#endif
+#include "discovery/PlatformInterfaces.h"
 
-#ifdef Q_OS_LINUX
-// The same list as Qt's QNetworkInterface gives (both read the kernel's links in their order), without
-// loading Qt Network and its dependencies on every run of every tool.
+// The program's own listing: the tools see the PC's interfaces as the program does.
 QList<PcInterface> pcInterfaces()
 {
     QList<PcInterface> result;
-    ifaddrs *all = nullptr;
-    if (::getifaddrs(&all) != 0)
-        return result;
-    for (const ifaddrs *entry = all; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
-            continue;
-        const auto *link = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
-        if (link->sll_halen != 6)
-            continue;
-        const QString mac = QByteArray(reinterpret_cast<const char *>(link->sll_addr), 6).toHex(':').toUpper();
-        result << PcInterface { result.size() + 1, mac, QString::fromLocal8Bit(entry->ifa_name) };
-    }
-    ::freeifaddrs(all);
-    return result;
-}
-#else
-QList<PcInterface> pcInterfaces()
-{
-    QList<PcInterface> result;
-    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : all) {
-        const QString mac = interface.hardwareAddress().trimmed();
+    for (const PlatformInterface &interface : platformInterfaces()) {
+        const QString mac = interface.hardwareAddress.trimmed();
         if (mac.size() != 17)
             continue;
-        result << PcInterface { result.size() + 1, mac.toUpper(), interface.humanReadableName().trimmed() };
+        result << PcInterface { result.size() + 1, mac.toUpper(), interface.name.trimmed() };
     }
     return result;
 }
-#endif
 
 PcInterface interfaceByNumber(const QString &number)
 {
