@@ -125,7 +125,7 @@ private:
     QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &dpw) const;
 
     QString m_skipReason;
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir { inMemoryFolderTemplate() };
     QProcess m_wire;
     std::unique_ptr<ToolkitRunner> m_runner;
     std::unique_ptr<LogCapture> m_log;

@@ -79,7 +79,7 @@ private:
     QString run(const QStringList &command) const;
     QString expand(QString argument) const;
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir { inMemoryFolderTemplate() };
     QString m_skipReason;
     QHash<QString, QString> m_values; // what {name} stands for in a command
 };

@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QRegExp>
@@ -46,6 +48,15 @@ void useSimulatorFilesIn(const QString &folder)
 {
     qputenv("PLCSIM_CALLLOG", QFile::encodeName(folder + "/calls.jsonl"));
     qputenv("PLCSIM_NETWORK", QFile::encodeName(folder + "/network.json"));
+}
+
+QString inMemoryFolderTemplate()
+{
+    const QString name = QCoreApplication::applicationName() + QStringLiteral("-XXXXXX");
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return memory.filePath() + QLatin1Char('/') + name;
+    return QDir::tempPath() + QLatin1Char('/') + name;
 }
 
 void writeSimulatedNetwork(const QJsonArray &adapters, const QJsonArray &links, const QJsonArray &faults)

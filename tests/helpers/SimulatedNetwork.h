@@ -27,6 +27,11 @@ QJsonArray joined(const QList<QJsonArray> &arrays);
 
 // Points PLCSIM_NETWORK and PLCSIM_CALLLOG at network.json and calls.jsonl in `folder`.
 void useSimulatorFilesIn(const QString &folder);
+// A QTemporaryDir template in memory (/dev/shm) where the system has such a folder, else in the temporary
+// folder. For the simulator's files under its wire face: it writes the state at every change before it
+// answers, and on a disk busy writing back (a build just ended) one write can outlast the 50 ms the
+// toolkit waits for an answer.
+QString inMemoryFolderTemplate();
 // Replaces the network the simulator plays.
 void writeSimulatedNetwork(const QJsonArray &adapters, const QJsonArray &links = {}, const QJsonArray &faults = {});
 void writeSimulatedState(const QJsonObject &state);
