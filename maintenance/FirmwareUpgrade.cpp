@@ -60,7 +60,7 @@ QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
 QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 {
     const ToolResult result = runner.run(call);
-    return callFaultLine(call, callFault(result));
+    return callFaultLine(call, result);
 }
 
 // The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
@@ -78,7 +78,7 @@ DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const 
     const ToolResult result = runner.run(call);
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
-        return { QString(), callFaultLine(call, fault) };
+        return { QString(), callFaultLine(call, result) };
     // A dump cut short at the time-out may end inside the key.
     if (result.status != ToolStatus::Finished)
         return { QString(), unfinishedLine(call) };
@@ -242,7 +242,7 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
     const ToolResult result = runner.run(call);
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
-        return { QString(), callFaultLine(call, fault) };
+        return { QString(), callFaultLine(call, result) };
     // A list cut short at the time-out may have lost the identification's region.
     const QString hfid = firstNetworkHfid(result.output);
     if (hfid.isEmpty() || result.status != ToolStatus::Finished)
@@ -267,7 +267,7 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     if (!outcome.newHfid) {
         const CallFault fault = callFault(identification);
         const QString why = fault != CallFault::None
-            ? callFaultLine(read, fault)
+            ? callFaultLine(read, identification)
             : Texts::tr("%1 gave no single identification:\n%2")
                   .arg(read.program, callReport(read, identification).trimmed());
         outcome.identificationNotRestored = why;

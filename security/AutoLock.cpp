@@ -23,7 +23,7 @@ QString keyCallFailure(const Device &device, const ToolCall &call, const ToolRes
         return QString();
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
-        return callFaultLine(call, fault);
+        return callFaultLine(call, result);
     const QString words = callReport(call, result).simplified();
     if (words.isEmpty())
         return printedNothingLine(call);

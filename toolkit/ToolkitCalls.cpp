@@ -121,8 +121,8 @@ QList<ToolkitStep> toolkitFlashSteps(const QString &manager, const QString &inte
         steps << ToolkitStep { managerCall(manager, interfaceName, { QStringLiteral("-F"), address }, timeoutMs),
             QStringLiteral("Flash device") };
     } else {
-        steps << ToolkitStep {
-            managerCall(manager, interfaceName, images + QStringList { QStringLiteral("-FF"), address }, timeoutMs),
+        steps << ToolkitStep { managerCall(manager, interfaceName,
+                                   images + QStringList { QStringLiteral("-FF"), address }, timeoutMs),
             QStringLiteral("Close Session") };
     }
     steps << ToolkitStep { toolkitResetCall(manager, interfaceName, address), resetConfirmation };
@@ -141,7 +141,10 @@ ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs)
         if (arguments.at(i) == QLatin1String("-D") || arguments.at(i) == QLatin1String("-N"))
             hidden << i + 1;
     }
-    return toolCall(QStringLiteral("modpib"), arguments, timeoutMs, hidden);
+    ToolCall call = toolCall(QStringLiteral("modpib"), arguments, timeoutMs, hidden);
+    // Its complaints ("can't open ...: Permission denied") say why the parameters were not written.
+    call.readsErrorOutput = true;
+    return call;
 }
 
 QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation)
@@ -155,7 +158,7 @@ QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QSt
         return failures.join(QLatin1String("; "));
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
-        return callFaultLine(call, fault);
+        return callFaultLine(call, result);
     if (!result.output.contains(confirmation))
         return QCoreApplication::translate("Toolkit", "%1 did not confirm the request.").arg(call.program);
     return QString();

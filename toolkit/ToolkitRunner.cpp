@@ -403,7 +403,7 @@ QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResu
 {
     const CallFault fault = callFault(result);
     if (fault != CallFault::None)
-        return callFaultLine(toolkitCall, fault);
+        return callFaultLine(toolkitCall, result);
     // Whatever it printed may be the secret, or hold it: only its complaints ("hpavkey: ...") are told.
     QStringList complaints;
     for (const QString &line : result.output.split(QLatin1Char('\n'))) {

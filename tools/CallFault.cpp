@@ -1,6 +1,7 @@
 #include "tools/CallFault.h"
 
 #include "base/Texts.h"
+#include "tools/ToolProcess.h"
 
 #include <QFileInfo>
 
@@ -27,22 +28,26 @@ CallFault callFault(const ToolResult &result)
         return CallFault::Crashed;
     case ToolStatus::TimedOut:
         // Blanks alone say nothing either.
-        return result.output.trimmed().isEmpty() ? CallFault::Silent : CallFault::None;
+        return result.output.trimmed().isEmpty() ? CallFault::Silent : CallFault::Unfinished;
     case ToolStatus::Finished:
         break;
     }
-    return CallFault::None;
+    return result.droppedBytes > 0 ? CallFault::Cut : CallFault::None;
 }
 
-QString callFaultLine(const ToolCall &call, CallFault fault)
+QString callFaultLine(const ToolCall &call, const ToolResult &result)
 {
-    switch (fault) {
+    switch (callFault(result)) {
     case CallFault::NotStarted:
         return notStartedLine(call);
     case CallFault::Crashed:
         return Texts::tr("%1 crashed.").arg(toolName(call));
     case CallFault::Silent:
         return Texts::tr("%1 did not answer within %2 s.").arg(toolName(call), seconds(call));
+    case CallFault::Unfinished:
+        return unfinishedLine(call);
+    case CallFault::Cut:
+        return cutLine(call, result.droppedBytes);
     case CallFault::None:
         break;
     }
@@ -54,6 +59,14 @@ QString unfinishedLine(const ToolCall &call)
     return Texts::tr("%1 did not finish within %2 s.").arg(toolName(call), seconds(call));
 }
 
+QString cutLine(const ToolCall &call, qint64 droppedBytes)
+{
+    return Texts::tr("%1 printed %2 bytes more than the %3 kept, so how it ended is unknown.")
+        .arg(toolName(call))
+        .arg(droppedBytes)
+        .arg(toolOutputLimit);
+}
+
 QString printedNothingLine(const ToolCall &call)
 {
     return Texts::tr("%1 printed nothing.").arg(toolName(call));
@@ -61,12 +74,9 @@ QString printedNothingLine(const ToolCall &call)
 
 QString callReport(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
 {
-    const CallFault fault = callFault(result);
-    if (fault == CallFault::NotStarted)
-        return callFaultLine(call, fault);
-    QString line = callFaultLine(call, fault);
-    if (line.isEmpty() && result.status == ToolStatus::TimedOut)
-        line = unfinishedLine(call);
+    const QString line = callFaultLine(call, result);
+    if (callFault(result) == CallFault::NotStarted)
+        return line;
     QString words = shownOutput(call, result, extraSecrets);
     if (line.isEmpty())
         return words;

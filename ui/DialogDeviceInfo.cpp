@@ -2,6 +2,8 @@
 
 #include "ui_DialogDeviceInfo.h"
 
+#include "base/BoundedText.h"
+
 DialogDeviceInfo::DialogDeviceInfo(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::DialogDeviceInfo>())
@@ -17,7 +19,7 @@ DialogDeviceInfo *DialogDeviceInfo::showReport(QWidget *parent, const QString &t
     // Nobody looks at a report again once it is closed; kept, each would hold its text until exit.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(parent ? parent->windowTitle() : QString());
-    dialog->ui->plainTextEdit->setPlainText(text);
+    dialog->ui->plainTextEdit->setPlainText(reportText(text));
     dialog->show();
     return dialog;
 }

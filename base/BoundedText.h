@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// A tool's words quoted in a message box: its first `lines` lines and at most `characters` characters,
+// "..." where anything was left out. A box grows with its text, and a tool may print megabytes.
+QString quotedWords(const QString &words, int lines = 3, int characters = 300);
+
+// The most of its text a report's view holds; the log keeps the whole.
+constexpr int reportTextLimit = 64 * 1024;
+
+// A report's text as its view shows it: at most reportTextLimit characters, then a line that says how
+// much was left out.
+QString reportText(const QString &text);

@@ -1,0 +1,102 @@
+#include "helpers/ScriptedToolRunner.h"
+
+#include "base/BoundedText.h"
+#include "tools/CallFault.h"
+#include "tools/ToolCall.h"
+#include "tools/ToolProcess.h"
+
+#include <QtTest>
+
+// What a call's result confirms, and how much of a tool's words a box or a report shows.
+class TestCallOutcome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyAWholeFinishedCallConfirms_data();
+    void onlyAWholeFinishedCallConfirms();
+    void quotedWordsAreBounded_data();
+    void quotedWordsAreBounded();
+    void aReportHoldsAtMost64KiB();
+};
+
+namespace {
+
+ToolResult result(ToolStatus status, const QString &output, qint64 droppedBytes = 0)
+{
+    ToolResult result = finishedResult(output);
+    result.status = status;
+    result.exitCode = status == ToolStatus::Finished ? 0 : -1;
+    result.droppedBytes = droppedBytes;
+    return result;
+}
+
+} // namespace
+
+void TestCallOutcome::onlyAWholeFinishedCallConfirms_data()
+{
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<QString>("report");
+    const QString done = "set_npw() Done.\n";
+    QTest::newRow("finished") << result(ToolStatus::Finished, done) << true << done;
+    QTest::newRow("not started") << result(ToolStatus::NotStarted, "") << false
+                                 << "l2command.exe could not be started.";
+    QTest::newRow("crashed after the words")
+        << result(ToolStatus::Crashed, done) << false << done + "l2command.exe crashed.";
+    QTest::newRow("silent") << result(ToolStatus::TimedOut, " \n") << false
+                            << " \nl2command.exe did not answer within 30 s.";
+    // Its last words may still have been on their way: "Error" after "Done." is unknown.
+    QTest::newRow("stopped after the words")
+        << result(ToolStatus::TimedOut, done) << false << done + "l2command.exe did not finish within 30 s.";
+    QTest::newRow("cut at the bound") << result(ToolStatus::Finished, done, 5000) << false
+                                      << done + "l2command.exe printed 5000 bytes more than the "
+            + QString::number(toolOutputLimit) + " kept, so how it ended is unknown.";
+}
+
+void TestCallOutcome::onlyAWholeFinishedCallConfirms()
+{
+    QFETCH(ToolResult, result);
+    const ToolCall call = toolCall("l2command.exe", { "02:00:00:00:00:01", "set_npw" }, 30000);
+    const auto said = [](const QString &output) { return output.contains("Done."); };
+    QTEST(callSucceeded(result, said), "confirms");
+    QTEST(callReport(call, result), "report");
+}
+
+void TestCallOutcome::quotedWordsAreBounded_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("short") << "  Error: no answer.\n"
+                           << "Error: no answer.";
+    QTest::newRow("three lines") << "a\nb\nc\n"
+                                 << "a\nb\nc";
+    QTest::newRow("four lines") << "a\nb\nc\nd"
+                                << "a\nb\nc...";
+    QTest::newRow("a long line") << QString(301, 'x') << QString(300, 'x') + "...";
+    QTest::newRow("long lines together") << QString(200, 'x') + "\n" + QString(200, 'y')
+                                         << QString(200, 'x') + "\n" + QString(99, 'y') + "...";
+    QTest::newRow("exactly the bound") << QString(300, 'x') << QString(300, 'x');
+    QTest::newRow("megabytes on one line") << QString(8 * 1024 * 1024, 'z') << QString(300, 'z') + "...";
+}
+
+void TestCallOutcome::quotedWordsAreBounded()
+{
+    QFETCH(QString, words);
+    QTEST(quotedWords(words), "quoted");
+}
+
+void TestCallOutcome::aReportHoldsAtMost64KiB()
+{
+    const QString small = "==== ERROR ====\nshort";
+    QCOMPARE(reportText(small), small);
+    const QString large = "==== ERROR ====\n" + QString(200 * 1024, 'q');
+    const QString shown = reportText(large);
+    QVERIFY(shown.startsWith(large.left(reportTextLimit)));
+    QVERIFY(shown.size() < reportTextLimit + 200);
+    QVERIFY2(shown.endsWith("more characters are not shown here; the log holds them."), qPrintable(shown.right(100)));
+    QVERIFY(shown.contains(QString::number(large.size() - reportTextLimit)));
+}
+
+QTEST_GUILESS_MAIN(TestCallOutcome)
+#include "TestCallOutcome.moc"
