@@ -1,11 +1,13 @@
 #include "security/AutoLock.h"
 
+#include "base/BoundedText.h"
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
 #include "security/KeyCalls.h"
 #include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
 
+#include <QDebug>
 #include <QMap>
 
 #include <memory>
@@ -21,12 +23,15 @@ QString keyCallFailure(const Device &device, const ToolCall &call, const ToolRes
 {
     if (keyCallSucceeded(device, result))
         return QString();
-    const CallFault fault = callFault(result);
-    if (fault != CallFault::None)
+    // Stopped or cut, the call's end, where the tool says how it went, is unknown: its line alone.
+    if (callFault(result) != CallFault::None)
         return callFaultLine(call, result);
-    const QString words = callReport(call, result).simplified();
+    // A box grows with its text: a few of the tool's lines, on the adapter's one line of the list.
+    const QString words = quotedWords(shownOutput(call, result)).simplified();
     if (words.isEmpty())
         return printedNothingLine(call);
+    if (keyCallUnanswered(result.output))
+        return Texts::tr("did not answer: %1").arg(words);
     return Texts::tr("refused: %1").arg(words);
 }
 
@@ -57,6 +62,7 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
     // until they have the new one.
     std::vector<StartedKeyCall> started;
     int local = -1;
+    int remotes = 0;
     for (int i = 0; i < devices.size(); ++i) {
         // An empty local tile names no local device.
         if (!localAddress.isEmpty() && devices.at(i).address == localAddress) {
@@ -64,6 +70,7 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
                 local = i;
             continue;
         }
+        ++remotes;
         KeyCallPlan plan = planKeyCall(runner, devices.at(i), interfaceAddress, networkPassword);
         if (!plan.failure.isEmpty()) {
             note(i, devicePasswordFailure(plan.failure));
@@ -78,14 +85,24 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
         key.tool.reset();
     }
 
-    if (local >= 0) {
+    AutoLockOutcome outcome;
+    outcome.anyDevice = !devices.isEmpty();
+    // So far only remote devices were noted.
+    if (local >= 0 && remotes > 0 && unkeyed.size() == remotes) {
+        // The remote adapters keep the old key: with the new one, the PC would reach none of them.
+        qDebug().noquote() << QStringLiteral("No other adapter took the new key; %1, cabled to the PC, keeps its own")
+                                  .arg(devices.at(local).address);
+        outcome.localKept = true;
+        outcome.local = devices.at(local);
+    } else if (local >= 0) {
         const KeyCallPlan plan = planKeyCall(runner, devices.at(local), interfaceAddress, networkPassword);
         if (!plan.failure.isEmpty())
             note(local, devicePasswordFailure(plan.failure));
         else
             note(local, keyCallFailure(devices.at(local), plan.call, runner.run(plan.call)));
     }
-    return { !devices.isEmpty(), unkeyed.values() };
+    outcome.unkeyed = unkeyed.values();
+    return outcome;
 }
 
 QString autoLockQuestion(int adapterCount)
@@ -104,10 +121,15 @@ QString autoLockText(const AutoLockOutcome &outcome)
     for (const UnkeyedDevice &device : outcome.unkeyed)
         text += Texts::tr("\n%1 (%2) was not locked: %3")
                     .arg(deviceDisplayName(device.device), device.device.address, device.reason);
+    if (outcome.localKept)
+        text += QLatin1Char('\n')
+            + Texts::tr("%1 (%2), the adapter cabled to this PC, keeps its old key, because no other adapter took "
+                        "the new one and the PC would otherwise lose its network.")
+                  .arg(deviceDisplayName(outcome.local), outcome.local.address);
     return text;
 }
 
 Outcome autoLockBox(const AutoLockOutcome &outcome)
 {
-    return boxOutcome(outcome.anyDevice && outcome.unkeyed.isEmpty(), autoLockText(outcome));
+    return boxOutcome(outcome.anyDevice && outcome.unkeyed.isEmpty() && !outcome.localKept, autoLockText(outcome));
 }

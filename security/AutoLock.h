@@ -12,13 +12,19 @@ class ToolRunner;
 struct UnkeyedDevice
 {
     Device device;
-    QString reason; // "refused: apcm_authorize() Error: ...", "l2command.exe crashed."
+    // "refused: apcm_authorize() Error: ...", "did not answer: set_npw() Error: no response from ...",
+    // "l2command.exe crashed."; the tool's words bounded, the log has them all.
+    QString reason;
 };
 
 struct AutoLockOutcome
 {
     bool anyDevice = false; // false: there was nothing to lock and no tool ran
     QList<UnkeyedDevice> unkeyed; // in the order of the device list
+    // The local device was not keyed because no remote one took the key: with the new key it would
+    // have left the PC alone on a network of its own.
+    bool localKept = false;
+    Device local;
 };
 
 // The question before Auto Lock: its own sentence, then that the new key goes to every adapter the last
@@ -28,14 +34,16 @@ QString autoLockQuestion(int adapterCount);
 // Gives every device of `devices` the network password: the remote devices first, each key call
 // started as soon as its device password (for a family other than "brcm") has been derived, all of
 // them collected in the order they were started; then the local device (the first whose address
-// equals `localAddress` exactly) alone. Each key call is judged by the key-change success test of its
-// adapter's family; the outputs are logged without key lines.
+// equals `localAddress` exactly) alone, unless there were remote devices and none of them took the
+// key. Each key call is judged by the key-change success test of its adapter's family; the outputs are
+// logged without key lines.
 AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
     const QString &interfaceAddress, const QString &networkPassword);
 
 // The box at the end: "==== DONE ====", then one line per adapter that was not keyed, by the name its
 // tile shows and its address (two adapters of one model share a name), so that nobody takes the
-// network for locked when it is not. Without any adapter, it says that nothing was locked.
+// network for locked when it is not, and a sentence when the local adapter kept its key. Without any
+// adapter, it says that nothing was locked.
 QString autoLockText(const AutoLockOutcome &outcome);
 // That text in a box, whatever it says: a success only when every adapter was keyed.
 Outcome autoLockBox(const AutoLockOutcome &outcome);

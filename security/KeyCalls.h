@@ -21,8 +21,12 @@ ToolCall authorizeCall(const QString &interfaceAddress, const QString &deviceAdd
 ToolCall newPairingKeyCall(const QString &interfaceAddress, const QString &deviceAddress);
 ToolCall startPairingCall(const QString &interfaceAddress, const QString &deviceAddress);
 
-// A secret that a tool derives and prints alone (mac2pw's device password, hpavkey's key): its trimmed
-// output, or, when the call had a fault or printed nothing, the line that says why there is none.
+// A secret that a tool derives and prints alone: mac2pw a device password, one line of at most 64
+// printable ASCII characters; hpavkey a key, 16 hex bytes, their pairs all joined by ":" or all
+// not. The value is the trimmed output of a call that ended by itself with exit status 0, and only
+// when it has that shape: anything else, which a window or a scrubber might choke on, is no secret
+// but the line that says why there is none. That line quotes the tool's first line (at most 200
+// characters), unless that line has the secret's shape.
 struct DerivedSecret
 {
     QString value;
@@ -42,7 +46,9 @@ KeyCallPlan planKeyCall(
     ToolRunner &runner, const Device &device, const QString &interfaceAddress, const QString &networkPassword);
 // The success test of the device's family, which a call with a fault never passes.
 bool keyCallSucceeded(const Device &device, const ToolResult &result);
-
+// A failed key call whose adapter gave no answer at all ("no response"), which is not a refusal: the
+// Broadcom tool's words for it, and those the toolkit's stand-in uses.
+bool keyCallUnanswered(const QString &output);
 
 // set_npw worked only when it said so and named no error.
 bool broadcomKeySucceeded(const QString &output);

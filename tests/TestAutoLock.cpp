@@ -33,6 +33,7 @@ private slots:
     void unkeyedAdapters_data();
     void unkeyedAdapters();
     void unkeyedAreListedInListOrder();
+    void longRefusalQuotedInBrief();
     void emptyNetworkLocksNothing();
     void answeringNoRunsNothing();
     void enterOnTheQuestionRunsNothing();
@@ -78,6 +79,13 @@ QStringList shortSteps(const ScriptedToolRunner &tools)
         steps << kind + shortCall(step.call);
     }
     return steps;
+}
+
+ToolResult cutResult(const QString &output, qint64 droppedBytes)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = droppedBytes;
+    return result;
 }
 
 // Every tool answers as it does when all goes well.
@@ -194,13 +202,27 @@ void TestAutoLock::unkeyedAdapters_data()
     QTest::newRow("brcm silent until its time-out")
         << "brcm"
         << "l2command.exe" << resultWith(ToolStatus::TimedOut, " \n") << "l2command.exe did not answer within 30 s.";
+    // Stopped at its time-out, a call confirms nothing, whatever it printed.
     QTest::newRow("brcm timed out after its confirmation")
         << "brcm"
-        << "l2command.exe" << resultWith(ToolStatus::TimedOut, done) << "";
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut, done) << "l2command.exe did not finish within 30 s.";
     QTest::newRow("brcm timed out before its confirmation")
         << "brcm"
         << "l2command.exe" << resultWith(ToolStatus::TimedOut, "set_npw() sending\n")
-        << "refused: set_npw() sending l2command.exe did not finish within 30 s.";
+        << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("qca timed out after a line")
+        << "qca plc"
+        << "l2command.exe" << resultWith(ToolStatus::TimedOut, "apcm_authorize() sending\n")
+        << "l2command.exe did not finish within 30 s.";
+    // 50 MB and then its refusal: what was kept holds no "Error", but how it ended is unknown.
+    QTest::newRow("qca cut before its end")
+        << "qca plc"
+        << "l2command.exe" << cutResult("apcm_authorize() sending\n", 46000000)
+        << "l2command.exe printed 46000000 bytes more than the 4194304 kept, so how it ended is unknown.";
+    QTest::newRow("brcm no response") << "brcm"
+                                      << "l2command.exe"
+                                      << finishedResult("set_npw() Error: no response from 0A:50:4C:00:A0:02.\n", 1)
+                                      << "did not answer: set_npw() Error: no response from 0A:50:4C:00:A0:02.";
     QTest::newRow("brcm silent") << "brcm"
                                  << "l2command.exe" << finishedResult("") << "l2command.exe printed nothing.";
     QTest::newRow("brcm garbage") << "brcm"
@@ -217,6 +239,15 @@ void TestAutoLock::unkeyedAdapters_data()
                                                    "0A:50:4C:00:A0:02: wrong device password.\n")
                                  << "refused: apcm_authorize() Error: authorization refused by 0A:50:4C:00:A0:02: "
                                     "wrong device password.";
+    // A box grows with its text: a few lines of the tool's words on the adapter's line.
+    QTest::newRow("qca refused at length")
+        << "qca plc"
+        << "l2command.exe" << finishedResult("apcm_authorize() Error: " + QString(400, 'x') + "\n")
+        << "refused: apcm_authorize() Error: " + QString(276, 'x') + "...";
+    QTest::newRow("qca refused in many lines")
+        << "qca plc"
+        << "l2command.exe" << finishedResult("apcm_authorize() Error: one\ntwo\n\tthree\nfour\n")
+        << "refused: apcm_authorize() Error: one two three...";
     QTest::newRow("qca crashed silently")
         << "qca amp"
         << "l2command.exe" << resultWith(ToolStatus::Crashed) << "l2command.exe crashed.";
@@ -230,6 +261,16 @@ void TestAutoLock::unkeyedAdapters_data()
         << "qca plc"
         << "mac2pw.exe" << resultWith(ToolStatus::TimedOut)
         << "its device password could not be derived: mac2pw.exe did not answer within 3 s.";
+    QTest::newRow("device password tool stopped after its line")
+        << "qca plc"
+        << "mac2pw.exe" << resultWith(ToolStatus::TimedOut, "KXQP7RMV2HTAWD4C\n")
+        << "its device password could not be derived: mac2pw.exe did not finish within 3 s.";
+    QTest::newRow("device password garbage")
+        << "qca amp"
+        << "mac2pw.exe" << finishedResult(QString(100, 'K') + "\n")
+        << "its device password could not be derived: mac2pw.exe printed no device password (one line of at most 64 "
+           "printable characters): \""
+            + QString(100, 'K') + "\"";
     QTest::newRow("no device password") << "qca plc"
                                         << "mac2pw.exe" << finishedResult("\n")
                                         << "its device password could not be derived: mac2pw.exe printed nothing.";
@@ -249,16 +290,22 @@ void TestAutoLock::unkeyedAdapters()
     const AutoLockOutcome outcome
         = lockNetwork(tools, { device("L1 brcm"), remote }, device("L1").address, interfaceAddress, npw);
 
-    const QString unkeyed
-        = reason.isEmpty() ? QString() : QStringLiteral("\nPX-B600 (0a:50:4c:00:a0:02) was not locked: ") + reason;
+    const QString unkeyed = reason.isEmpty() ? QString()
+                                             : "\nPX-B600 (0a:50:4c:00:a0:02) was not locked: " + reason
+            + "\nPX-B600 (0a:50:4c:00:a0:01), the adapter cabled to this PC, keeps its old key, because no other "
+              "adapter took the new one and the PC would otherwise lose its network.";
     QCOMPARE(autoLockText(outcome), QStringLiteral("==== DONE ====") + unkeyed);
-    // The local adapter is keyed all the same: the others may already hold the new key. A remote call
-    // still running is stopped before.
-    QCOMPARE(tools.calls().last().arguments.value(1), QStringLiteral("set_npw"));
+    QCOMPARE(autoLockBox(outcome).succeeded, reason.isEmpty());
+    // The only remote adapter not keyed, the local one is not asked either: with the new key it would
+    // leave the PC alone. Keyed, it comes after the remote call was collected, and stopped should it
+    // still run.
     const QList<ScriptedToolRunner::Step> steps = tools.steps();
-    QCOMPARE(steps.last().kind, ScriptedToolRunner::Step::Run);
-    if (steps.size() > 1 && steps.at(0).kind == ScriptedToolRunner::Step::Start)
-        QCOMPARE(steps.at(steps.size() - 2).kind, ScriptedToolRunner::Step::Release);
+    const bool localAsked = steps.last().kind == ScriptedToolRunner::Step::Run
+        && steps.last().call.arguments.contains(device("L1").address);
+    QCOMPARE(localAsked, reason.isEmpty());
+    QCOMPARE(outcome.localKept, !reason.isEmpty());
+    if (steps.first().kind == ScriptedToolRunner::Step::Start)
+        QCOMPARE(steps.at(steps.size() - (localAsked ? 2 : 1)).kind, ScriptedToolRunner::Step::Release);
     QVERIFY(!log.text().contains("NMK:"));
 }
 
@@ -289,6 +336,24 @@ void TestAutoLock::unkeyedAreListedInListOrder()
                        "PX-B600 (0a:50:4c:00:a0:03) was not locked: its device password could not be derived: "
                        "mac2pw.exe could not be started.\n"
                        "PX-B600 (0a:50:4c:00:a0:05) was not locked: l2command.exe did not answer within 30 s."));
+}
+
+// A refusal of the most a call keeps: a few of its words in the box, all of them in the log.
+void TestAutoLock::longRefusalQuotedInBrief()
+{
+    QString output = QStringLiteral("set_npw() Error: busy, retrying\n").repeated(120000);
+    output += "set_npw() Error: password too short.\n";
+    LogCapture log;
+    ScriptedToolRunner tools;
+    answerSuccess(tools);
+    tools.answer("l2command.exe", device("R2").address, output);
+    const AutoLockOutcome outcome = lockNetwork(tools, { device("L1 brcm"), device("R2 brcm"), device("R3 brcm") },
+        device("L1").address, interfaceAddress, npw);
+
+    QCOMPARE(autoLockText(outcome),
+        QStringLiteral("==== DONE ====\nPX-B600 (0a:50:4c:00:a0:02) was not locked: refused: set_npw() Error: "
+                       "busy, retrying set_npw() Error: busy, retrying set_npw() Error: busy, retrying..."));
+    QVERIFY(log.text().contains("set_npw() Error: password too short."));
 }
 
 void TestAutoLock::emptyNetworkLocksNothing()

@@ -49,6 +49,13 @@ Device adapter(const QString &chipFamily)
         QStringLiteral("120"), chipFamily, QString(), QString(), QString());
 }
 
+ToolResult cutResult(const QString &output, qint64 droppedBytes)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = droppedBytes;
+    return result;
+}
+
 QStringList programs(const ScriptedToolRunner &tools)
 {
     QStringList names;
@@ -99,10 +106,10 @@ void TestKeyChange::keyChangeOutcome_data()
     QTest::newRow("brcm crashed after Done")
         << "brcm" << password << resultWith(ToolStatus::Crashed, "set_npw() Done.\n") << broadcom << false
         << "==== ERROR ====\nset_npw() Done.\nl2command.exe crashed.";
-    // A call that runs out of time after printing is judged on what it printed until then.
+    // A call stopped at its time-out confirms nothing, whatever it printed until then.
     QTest::newRow("brcm timed out after Done")
-        << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() Done.\n") << broadcom << true
-        << "==== SUCCESS ====";
+        << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() Done.\n") << broadcom << false
+        << "==== ERROR ====\nset_npw() Done.\nl2command.exe did not finish within 30 s.";
     QTest::newRow("brcm timed out before Done")
         << "brcm" << password << resultWith(ToolStatus::TimedOut, "set_npw() NMK: 01:02\nset_npw() sending\n")
         << broadcom << false << "==== ERROR ====\nset_npw() sending\nl2command.exe did not finish within 30 s.";
@@ -115,6 +122,14 @@ void TestKeyChange::keyChangeOutcome_data()
     QTest::newRow("qca timed out after Error")
         << "qca amp" << password << resultWith(ToolStatus::TimedOut, "apcm_authorize() Error: no answer.\n") << qca
         << false << "==== ERROR ====\napcm_authorize() Error: no answer.\nl2command.exe did not finish within 30 s.";
+    QTest::newRow("qca timed out after a line")
+        << "qca plc" << password << resultWith(ToolStatus::TimedOut, "apcm_authorize() sending\n") << qca << false
+        << "==== ERROR ====\napcm_authorize() sending\nl2command.exe did not finish within 30 s.";
+    // Its refusal was beyond what is kept: how it ended is unknown.
+    QTest::newRow("qca cut before its end")
+        << "qca amp" << password << cutResult("apcm_authorize() sending\n", 46000000) << qca << false
+        << "==== ERROR ====\napcm_authorize() sending\nl2command.exe printed 46000000 bytes more than the 4194304 "
+           "kept, so how it ended is unknown.";
     QTest::newRow("qca crashed silently") << "qca plc" << password << resultWith(ToolStatus::Crashed) << qca << false
                                           << "==== ERROR ====\nl2command.exe crashed.";
     QTest::newRow("BRCM takes the other path")
@@ -131,6 +146,15 @@ void TestKeyChange::keyChangeOutcome_data()
     QTest::newRow("qca, mac2pw silent")
         << "qca plc" << resultWith(ToolStatus::TimedOut) << finishedResult("") << onlyPassword << false
         << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe did not answer within 3 s.";
+    QTest::newRow("qca, mac2pw stopped after its line")
+        << "qca plc" << resultWith(ToolStatus::TimedOut, dpw + "\n") << finishedResult("") << onlyPassword << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe did not finish within 3 s.";
+    // Never the adapter's fault: it is not asked with a password that is none.
+    QTest::newRow("qca, mac2pw garbage")
+        << "qca plc" << finishedResult("\x1b[31mmac2pw 0.9\x1b[0m\n" + dpw + "\n") << finishedResult("") << onlyPassword
+        << false
+        << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe printed no device password (one "
+           "line of at most 64 printable characters): \"\x1b[31mmac2pw 0.9\x1b[0m\"";
     QTest::newRow("qca, mac2pw printed nothing")
         << "qca plc" << finishedResult(" \r\n") << finishedResult("") << onlyPassword << false
         << "==== ERROR ====\nThe device password could not be derived: mac2pw.exe printed nothing.";

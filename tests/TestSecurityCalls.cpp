@@ -1,6 +1,11 @@
 #include "security/KeyCalls.h"
 #include "security/NetworkPassword.h"
 #include "tools/SecretScrubber.h"
+#include "tools/ToolNames.h"
+#include "tools/ToolProcess.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ScriptedToolRunner.h"
 
 #include <QtTest>
 
@@ -21,6 +26,8 @@ private slots:
     void successTests();
     void keyLinesLeftOut_data();
     void keyLinesLeftOut();
+    void derivedSecrets_data();
+    void derivedSecrets();
     void passwordShape();
     void passwordsDiffer();
     void passwordCharactersEquallyLikely();
@@ -99,16 +106,26 @@ void TestSecurityCalls::successTests_data()
     QTest::addColumn<bool>("broadcomKey");
     QTest::addColumn<bool>("authorize");
     QTest::addColumn<bool>("pairing");
-    QTest::newRow("empty") << "" << false << true << false;
-    QTest::newRow("set_npw done") << "set_npw() NMK: 01:02\nset_npw() Done.\n" << true << true << false;
-    QTest::newRow("done and Error") << "set_npw() Error: too short\nset_npw() Done.\n" << false << false << false;
-    QTest::newRow("done in other case") << "set_npw() done.\n" << false << true << false;
-    QTest::newRow("error in other case") << "set_npw() Done. error\n" << true << true << false;
-    QTest::newRow("authorize done") << "apcm_authorize() Done.\n" << false << true << false;
-    QTest::newRow("authorize refused") << "apcm_authorize() Error: wrong device password.\n" << false << false << false;
+    QTest::addColumn<bool>("unanswered");
+    QTest::newRow("empty") << "" << false << true << false << false;
+    QTest::newRow("set_npw done") << "set_npw() NMK: 01:02\nset_npw() Done.\n" << true << true << false << false;
+    QTest::newRow("done and Error") << "set_npw() Error: too short\nset_npw() Done.\n"
+                                    << false << false << false << false;
+    QTest::newRow("done in other case") << "set_npw() done.\n" << false << true << false << false;
+    QTest::newRow("error in other case") << "set_npw() Done. error\n" << true << true << false << false;
+    QTest::newRow("authorize done") << "apcm_authorize() Done.\n" << false << true << false << false;
+    QTest::newRow("authorize refused") << "apcm_authorize() Error: wrong device password.\n"
+                                       << false << false << false << false;
     QTest::newRow("pairing started") << "[apcm_uke_cmd] start on x\n[apcm_uke_cmd] action SUCCESS.\n"
-                                     << false << true << true;
-    QTest::newRow("pairing in other case") << "[apcm_uke_cmd] action success.\n" << false << true << false;
+                                     << false << true << true << false;
+    QTest::newRow("pairing in other case") << "[apcm_uke_cmd] action success.\n" << false << true << false << false;
+    // The Broadcom tool's words for an adapter that does not answer, and the toolkit's stand-in's.
+    QTest::newRow("no response") << "set_npw() Error: no response from 0A:50:4C:00:A0:02.\n"
+                                 << false << false << false << true;
+    QTest::newRow("toolkit, no response")
+        << "apcm_authorize() Error: 0A:50:4C:00:A0:02 does not answer through the adapter cabled to pc0, so it was "
+           "not keyed: plctool: no response\n"
+        << false << false << false << true;
 }
 
 void TestSecurityCalls::successTests()
@@ -117,6 +134,7 @@ void TestSecurityCalls::successTests()
     QTEST(broadcomKeySucceeded(output), "broadcomKey");
     QTEST(authorizeSucceeded(output), "authorize");
     QTEST(pairingStarted(output), "pairing");
+    QTEST(keyCallUnanswered(output), "unanswered");
 }
 
 void TestSecurityCalls::keyLinesLeftOut_data()
@@ -141,6 +159,107 @@ void TestSecurityCalls::keyLinesLeftOut()
 {
     QFETCH(QString, output);
     QTEST(scrubSecrets(output, {}), "kept");
+}
+
+namespace {
+
+ToolResult cutResult(const QString &output, qint64 droppedBytes)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = droppedBytes;
+    return result;
+}
+
+} // namespace
+
+void TestSecurityCalls::derivedSecrets_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<ToolResult>("result");
+    QTest::addColumn<QString>("value"); // empty: none derived
+    QTest::addColumn<QString>("failure");
+
+    const QString dpw = "KXQP7RMV2HTAWD4C";
+    const QString noPassword
+        = "mac2pw.exe printed no device password (one line of at most 64 printable characters): \"%1\"";
+    const QString longest = QString(63, 'p') + '~';
+    QTest::newRow("password") << Tool::mac2pw << finishedResult(" " + dpw + "\r\n") << dpw << "";
+    QTest::newRow("password, 64 printable with spaces")
+        << Tool::mac2pw << finishedResult("a b" + longest.mid(3) + "\n") << "a b" + longest.mid(3) << "";
+    QTest::newRow("password, 65 characters")
+        << Tool::mac2pw << finishedResult(longest + "x\n") << "" << noPassword.arg(longest + "x");
+    QTest::newRow("password, control character")
+        << Tool::mac2pw << finishedResult("KXQP\tRMV\n") << "" << noPassword.arg("KXQP\tRMV");
+    QTest::newRow("password, not ASCII") << Tool::mac2pw << finishedResult("KXQP\u00e9RMV\n") << ""
+                                         << noPassword.arg("KXQP\u00e9RMV");
+    QTest::newRow("password, garbage") << Tool::mac2pw << finishedResult("\x01%%garbage\n") << ""
+                                       << noPassword.arg("\x01%%garbage");
+    QTest::newRow("password, nothing") << Tool::mac2pw << finishedResult(" \r\n") << ""
+                                       << "mac2pw.exe printed nothing.";
+    // Only the first line is quoted; a first line that could be the password is not quoted at all.
+    const QString usage = "usage: mac2pw [-q] [-b bunch] address [address] [...], where -q prints the password alone";
+    QTest::newRow("password, usage text")
+        << Tool::mac2pw << finishedResult(usage + "\n  -q " + dpw + "\n") << "" << noPassword.arg(usage);
+    // A refusal in the password's shape on standard output: the exit status tells.
+    QTest::newRow("password, refusal with exit status 1")
+        << Tool::mac2pw << finishedResult("mac2pw: Bad MAC Address: zz: Invalid argument\n", 1) << ""
+        << "mac2pw.exe ended with exit status 1.";
+    QTest::newRow("password, then more lines") << Tool::mac2pw << finishedResult(dpw + "\nwarning: " + dpw + "\n") << ""
+                                               << "mac2pw.exe printed more than the one line of a device password.";
+    QTest::newRow("password, 4 MiB on one line")
+        << Tool::mac2pw << finishedResult(QString(4 << 20, 'A')) << "" << noPassword.arg(QString(200, 'A') + "...");
+    // 50 MB printed: what was kept is the start, so whatever came after is unknown.
+    QTest::newRow("password, 50 MB") << Tool::mac2pw
+                                     << cutResult(QString(int(toolOutputLimit), 'A'), 50000000 - toolOutputLimit) << ""
+                                     << QStringLiteral("mac2pw.exe printed %1 bytes more than the 4194304 kept, so how "
+                                                       "it ended is unknown.")
+                                            .arg(50000000 - toolOutputLimit);
+    QTest::newRow("password, stopped after its line")
+        << Tool::mac2pw << resultWith(ToolStatus::TimedOut, dpw + "\n") << ""
+        << "mac2pw.exe did not finish within 3 s.";
+    QTest::newRow("password, crashed after its line")
+        << Tool::mac2pw << resultWith(ToolStatus::Crashed, dpw + "\n") << ""
+        << "mac2pw.exe crashed.";
+
+    const QString key = "F7:78:F8:C0:90:44:1B:BC:92:12:5E:3D:0A:4B:77:E1";
+    const QString noKey = "hpavkey.exe printed no key (16 hex bytes): \"%1\"";
+    QTest::newRow("key with colons") << Tool::hpavkey << finishedResult(key + "\n") << key << "";
+    QTest::newRow("key without colons, lower case")
+        << Tool::hpavkey << finishedResult(QString(key).remove(':').toLower()) << QString(key).remove(':').toLower()
+        << "";
+    QTest::newRow("key, 15 bytes") << Tool::hpavkey << finishedResult(key.left(44) + "\n") << ""
+                                   << noKey.arg(key.left(44));
+    QTest::newRow("key, 17 bytes") << Tool::hpavkey << finishedResult(key + ":00\n") << "" << noKey.arg(key + ":00");
+    QTest::newRow("key, separators mixed") << Tool::hpavkey << finishedResult(QString(key).remove(2, 1) + "0\n") << ""
+                                           << noKey.arg(QString(key).remove(2, 1) + "0");
+    QTest::newRow("key, other separator") << Tool::hpavkey << finishedResult(QString(key).replace(':', '-')) << ""
+                                          << noKey.arg(QString(key).replace(':', '-'));
+    QTest::newRow("key, not hex") << Tool::hpavkey << finishedResult(QString(key).replace("F7", "G7")) << ""
+                                  << noKey.arg(QString(key).replace("F7", "G7"));
+    QTest::newRow("key, then more lines") << Tool::hpavkey << finishedResult(key + "\n" + key + "\n") << ""
+                                          << "hpavkey.exe printed more than the one line of a key.";
+    QTest::newRow("key, nothing") << Tool::hpavkey << finishedResult("") << ""
+                                  << "hpavkey.exe printed nothing.";
+    // Debian's toolkit path tells why in its own words, apart from the output.
+    ToolResult complaint = finishedResult(QString(), 1);
+    complaint.complaint = "hpavkey: ***: too long";
+    QTest::newRow("key, complaint") << Tool::hpavkey << complaint << ""
+                                    << "hpavkey.exe failed: hpavkey: ***: too long";
+}
+
+void TestSecurityCalls::derivedSecrets()
+{
+    QFETCH(QString, program);
+    QFETCH(ToolResult, result);
+    LogCapture log;
+    ScriptedToolRunner tools;
+    tools.answer(program, QString(), result);
+    const ToolCall call = program == Tool::mac2pw ? devicePasswordCall(device) : toolCall(program, { "-D", "x" }, 3000);
+    const DerivedSecret secret = deriveSecret(tools, call);
+    QTEST(secret.value, "value");
+    QTEST(secret.failure, "failure");
+    QVERIFY(secret.value.isEmpty() != secret.failure.isEmpty());
+    QVERIFY(!log.text().contains("KXQP"));
 }
 
 void TestSecurityCalls::passwordShape()

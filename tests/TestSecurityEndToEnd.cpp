@@ -34,6 +34,7 @@ private slots:
     void autoLockGivesTheScanOnePassword_data();
     void autoLockGivesTheScanOnePassword();
     void autoLockNamesTheAdapterThatRefused();
+    void autoLockKeepsThePcsAdapterWhenNoOtherTookTheKey();
     void keyChangeTakesAnAdapterOutAndBack();
     void keyChangeRefusals_data();
     void keyChangeRefusals();
@@ -230,6 +231,42 @@ void TestSecurityEndToEnd::autoLockNamesTheAdapterThatRefused()
     QCOMPARE(after.value("0A:50:4C:00:B0:04"), password);
     QCOMPARE(after.value("0A:50:4C:00:B0:03"), factoryPassword);
     verifyNoSecret(prompts, { password });
+}
+
+// No other adapter takes the key, one refusing it and one gone from the wiring since the scan: the
+// PC's adapter keeps its key, so that the PC keeps its network, and the box says why.
+void TestSecurityEndToEnd::autoLockKeepsThePcsAdapterWhenNoOtherTookTheKey()
+{
+    SKIP_WITHOUT_NETWORK_NAMESPACE();
+    const QString local = "0A:50:4C:00:B4:01";
+    const QString gone = "0A:50:4C:00:B4:03";
+    writeSimulatedNetwork({ simulatedAdapter(local, "brcm", "PX-B600", cabled),
+        withFields(simulatedAdapter("0A:50:4C:00:B4:02", "qca plc", "PX-P500"), { { "dpw", "NotOnTheLabel-1" } }),
+        simulatedAdapter(gone, "brcm", "PX-W610") });
+    const auto window = scannedWindow();
+    QVERIFY(window);
+    QCOMPARE(scannedAddresses(*window).size(), 3);
+    setSimulatedAdapterField(gone, "wiring", "attic");
+    forgetSimulatedCalls();
+
+    ScriptedPrompter prompts;
+    prompts.queueYes();
+    window->findChild<QToolButton *>("buttonAutoLock")->click();
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform),
+        // In the scan's order: Broadcom discovery comes first.
+        QStringList { "==== DONE ====\n"
+                      "PX-W610 (0a:50:4c:00:b4:03) was not locked: did not answer: set_npw() Error: no response from "
+                      "0A:50:4C:00:B4:03.\n"
+                      "PX-P500 (0a:50:4c:00:b4:02) was not locked: refused: apcm_authorize() Error: authorization "
+                      "refused by 0A:50:4C:00:B4:02: wrong device password.\n"
+                      "PX-B600 (0a:50:4c:00:b4:01), the adapter cabled to this PC, keeps its old key, because no other "
+                      "adapter took the new one and the PC would otherwise lose its network." });
+
+    for (const QString &password : networkPasswords())
+        QCOMPARE(password, factoryPassword);
+    for (const SimulatedCall &call : simulatedCalls())
+        QVERIFY(!call.arguments.contains(local, Qt::CaseInsensitive));
+    verifyNoSecret(prompts);
 }
 
 void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
