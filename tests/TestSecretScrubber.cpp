@@ -71,9 +71,10 @@ void TestSecretScrubber::callReportScrubsEverySecretOfTheCall_data()
         << "l2command.exe"
         << "Error: NPW-SECRET DPW-SECRET DAK-SECRET ARCHIVE-SECRET 2 simple\nNMK: 11:22\n"
         << "Error: *** *** *** *** 2 simple\n";
+    // Whatever it prints is the secret or holds it.
     QTest::newRow("a tool that prints a secret") << "mac2pw.exe"
-                                                 << " PRINTED-SECRET\n"
-                                                 << " ***\n";
+                                                 << " PRINTED-SECRET\nand more\n"
+                                                 << "";
 }
 
 void TestSecretScrubber::callReportScrubsEverySecretOfTheCall()

@@ -44,10 +44,10 @@ bool printsSecret(const ToolCall &call)
 
 QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets)
 {
-    QStringList secrets = secretsOf(call) + extraSecrets;
+    // Whatever such a tool prints is the secret or holds it, and may be megabytes: none of it is shown.
     if (printsSecret(call))
-        secrets << result.output.trimmed();
-    return scrubSecrets(result.output, secrets);
+        return QString();
+    return scrubSecrets(result.output, secretsOf(call) + extraSecrets);
 }
 
 QString notStartedLine(const ToolCall &call)

@@ -68,7 +68,5 @@ QStringList secretsOf(const ToolCall &call);
 bool printsSecret(const ToolCall &call);
 
 // What a call's output may show, in the log or to the user: scrubbed of the call's secrets, of
-// `extraSecrets` and of key lines (see scrubSecrets). The output of a tool that prints a secret is
-// itself one.
+// `extraSecrets` and of key lines (see scrubSecrets). Nothing of a tool that prints a secret.
 QString shownOutput(const ToolCall &call, const ToolResult &result, const QStringList &extraSecrets = {});
-
