@@ -34,7 +34,9 @@ Outcome writePriorities(ToolRunner &runner, const QString &interfaceAddress, con
     const ToolResult result = runner.run(call);
     if (!result.started())
         return errorOutcome(notStartedLine(call) + QLatin1Char('\n'));
-    if (isPriorityWriteDone(result.output))
+    // A write stopped at its time-out or cut at the kept bound has no known end: its "Done." confirms
+    // nothing.
+    if (callSucceeded(result, isPriorityWriteDone))
         return successOutcome();
     return errorOutcome(callReport(call, result));
 }

@@ -214,8 +214,12 @@ void TestQosButton::outcome_data()
     const int finished = int(ToolStatus::Finished);
     const QString refused = "[set_param_array_common] Error: the value has 1301 bytes.\n";
     QTest::newRow("done") << readOutput(stored) << written << finished << true << QString();
-    QTest::newRow("done after the time-out")
-        << readOutput(stored) << written << int(ToolStatus::TimedOut) << true << QString();
+    // Stopped at its time-out, the tool may still have been about to name an error.
+    QTest::newRow("done, then stopped at the time-out")
+        << readOutput(stored) << written << int(ToolStatus::TimedOut) << true
+        << "==== ERROR ====\n" + written + "l2command.exe did not finish within 60 s.";
+    QTest::newRow("silent") << readOutput(stored) << QString() << int(ToolStatus::TimedOut) << true
+                            << QStringLiteral("==== ERROR ====\nl2command.exe did not answer within 60 s.");
     QTest::newRow("refused") << readOutput(stored) << refused << finished << true << "==== ERROR ====\n" + refused;
     QTest::newRow("done with an error") << readOutput(stored) << refused + written << finished << true
                                         << "==== ERROR ====\n" + refused + written;
