@@ -1,5 +1,6 @@
 #include "qos/PriorityParameter.h"
 
+#include "base/Texts.h"
 #include "tools/ToolNames.h"
 
 #include <QRegularExpression>
@@ -35,6 +36,22 @@ bool isWritableAddress(const QString &hexDigits)
     return sixPairs.match(hexDigits).hasMatch();
 }
 
+// Why a value line does not hold the whole parameter; empty when it does. `ended` tells whether a
+// line break followed it: without one, the output may have stopped in the middle of the value.
+QString valueProblem(const QString &value, bool ended)
+{
+    static const QRegularExpression hexDigits(QStringLiteral("\\A[0-9A-Fa-f]*\\z"));
+    if (!ended)
+        return Texts::tr("The value line has no line break at its end, so it may be cut short.");
+    if (!hexDigits.match(value).hasMatch())
+        return Texts::tr("The value holds characters that are not hexadecimal digits.");
+    if (value.size() != priorityParameterLength)
+        return Texts::tr("The value holds %1 hexadecimal digits instead of the parameter's %2.")
+            .arg(value.size())
+            .arg(priorityParameterLength);
+    return QString();
+}
+
 } // namespace
 
 bool isPriorityElement(const QString &element)
@@ -52,12 +69,17 @@ QString priorityElement(QosLevel level, const QString &address)
 std::optional<PriorityReading> readPriorityParameter(const QString &output)
 {
     const QStringList lines = output.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
+    for (int index = 0; index < lines.size(); ++index) {
+        const QString &line = lines.at(index);
         if (!line.startsWith(valuePrefix))
             continue;
+        const QString value = line.mid(valuePrefix.size()).trimmed();
         PriorityReading reading;
-        reading.connectionData = line.mid(valuePrefix.size()).trimmed();
-        reading.lists = priorityLists(reading.connectionData);
+        reading.problem = valueProblem(value, index + 1 < lines.size());
+        if (reading.problem.isEmpty()) {
+            reading.connectionData = value;
+            reading.lists = priorityLists(value);
+        }
         return reading;
     }
     return std::nullopt;

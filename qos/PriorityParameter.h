@@ -32,14 +32,19 @@ bool isPriorityElement(const QString &element);
 // The element that gives `address` (its ":" removed, its letter case kept) the priority `level`.
 QString priorityElement(QosLevel level, const QString &address);
 
-// What a read printed: the parameter text of its first value line and the lists it holds.
+// What a read printed: the parameter text of its first value line and the lists it holds, or, when
+// that line does not hold the whole parameter, why not.
 struct PriorityReading
 {
     QString connectionData; // hexadecimal as the tool printed it, without "0x" and surrounding white space
     QosLists lists;
+    QString problem; // empty when the parameter was read whole; then nothing else is set
 };
 
 // The first line of a read's output that begins with "Values (hex): 0x"; nothing when there is none.
+// The parameter is read whole only from a line ended by a line break that holds 2600 hexadecimal
+// digits: the write always writes that many, so a value of any other size, even in whole elements,
+// was either cut short or is laid out in a way this program does not know.
 std::optional<PriorityReading> readPriorityParameter(const QString &output);
 
 // The lists that the priority elements of a parameter text give; elements with an unknown code count

@@ -1,25 +1,37 @@
 #include "security/SimpleConnect.h"
 
 #include "security/KeyCalls.h"
+#include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
+
+namespace {
+
+bool endsPairing(const ToolResult &result)
+{
+    const CallFault fault = callFault(result);
+    return fault == CallFault::NotStarted || fault == CallFault::Crashed || fault == CallFault::Silent;
+}
+
+} // namespace
 
 QString simpleConnect(ToolRunner &runner, const QString &interfaceAddress, const QString &deviceAddress)
 {
     const ToolCall newKey = newPairingKeyCall(interfaceAddress, deviceAddress);
     const ToolResult keyResult = runner.run(newKey);
-    if (!keyResult.started())
-        return notStartedLine(newKey);
+    // Its words are not judged and never shown, only its fault.
+    if (endsPairing(keyResult))
+        return callFaultLine(newKey, keyResult);
 
     const ToolCall start = startPairingCall(interfaceAddress, deviceAddress);
     QString words;
     for (int attempt = 0; attempt < pairingAttempts; ++attempt) {
         const ToolResult result = runner.run(start);
-        // Without the tool, further attempts would only say the same.
-        if (!result.started())
-            return notStartedLine(start);
-        words = shownOutput(start, result);
-        if (pairingStarted(result.output))
+        words = callReport(start, result);
+        if (endsPairing(result) || callSucceeded(result, pairingStarted))
             break;
     }
+    // An empty report would leave the user guessing whether anything ran.
+    if (words.trimmed().isEmpty())
+        return printedNothingLine(start);
     return words;
 }

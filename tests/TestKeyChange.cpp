@@ -265,12 +265,23 @@ void TestKeyChange::pairingAttempts_data()
                                           << 5 << "Error 5\n";
     QTest::newRow("other letter case") << QList<ToolResult> { finishedResult("[apcm_uke_cmd] action success.\n") } << 5
                                        << "[apcm_uke_cmd] action success.\n";
-    QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "";
+    QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "l2command.exe printed nothing.";
     QTest::newRow("key line left out") << QList<ToolResult> { finishedResult("NMK: 01:02\n" + started) } << 1
                                        << started;
     // The tool gone after two attempts ran: the later ones would only say the same.
     QTest::newRow("third attempt not started")
         << QList<ToolResult> { failed(1), failed(2), notStartedResult() } << 3 << "l2command.exe could not be started.";
+    // An adapter that stopped answering answers no further attempt either.
+    QTest::newRow("second attempt silent") << QList<ToolResult> { failed(1), resultWith(ToolStatus::TimedOut) } << 2
+                                           << "l2command.exe did not answer within 30 s.";
+    QTest::newRow("attempt crashed after a line") << QList<ToolResult> { resultWith(ToolStatus::Crashed, "starting\n") }
+                                                  << 1 << "starting\nl2command.exe crashed.";
+    QTest::newRow("last attempt hangs after a line")
+        << QList<ToolResult> { failed(1), failed(2), failed(3), failed(4), resultWith(ToolStatus::TimedOut, "waiting") }
+        << 5 << "waiting\nl2command.exe did not finish within 30 s.";
+    // Stopped at its time-out, the success text confirms nothing.
+    QTest::newRow("success text, then hung") << QList<ToolResult> { resultWith(ToolStatus::TimedOut, started) } << 5
+                                             << started + "l2command.exe did not finish within 30 s.";
 }
 
 void TestKeyChange::pairingAttempts()

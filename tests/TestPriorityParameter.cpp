@@ -79,42 +79,71 @@ void TestPriorityParameter::reading_data()
     QTest::addColumn<QStringList>("medium");
     QTest::addColumn<QStringList>("high");
     QTest::addColumn<QStringList>("highest");
+    QTest::addColumn<QString>("problem"); // empty: read whole
 
     const QString header = QStringLiteral("[apfw_get_param] connectionmgr_connection_data of 0A504C00A001\n");
     const QString allMedium = filled(element("38", a) + element("38", b));
     QTest::newRow("all Medium") << header + "Values (hex): 0x" + allMedium + "\n[apfw_get_param] Done.\n"
                                 << QVariant(allMedium) << QStringList { aAddress, bAddress } << QStringList()
-                                << QStringList();
+                                << QStringList() << QString();
     const QString mixed = filled(other(1) + element("58", a) + other(2) + element("78", b) + element("38", c));
     QTest::newRow("each code to its list, others skipped")
         << "Values (hex): 0x" + mixed + "\n"
-        << QVariant(mixed) << QStringList { cAddress } << QStringList { aAddress } << QStringList { bAddress };
+        << QVariant(mixed) << QStringList { cAddress } << QStringList { aAddress } << QStringList { bAddress }
+        << QString();
     const QString unknownCode = filled(element("48", a) + element("58", b));
-    QTest::newRow("unknown code dropped") << "Values (hex): 0x" + unknownCode << QVariant(unknownCode) << QStringList()
-                                          << QStringList { bAddress } << QStringList();
+    QTest::newRow("unknown code dropped")
+        << "Values (hex): 0x" + unknownCode + "\n"
+        << QVariant(unknownCode) << QStringList() << QStringList { bAddress } << QStringList() << QString();
     const QString upperCase = filled(element("78", "0A504C00A00F"));
     QTest::newRow("address rebuilt with colons")
-        << "Values (hex): 0x" + upperCase << QVariant(upperCase) << QStringList() << QStringList()
-        << QStringList { "0a:50:4c:00:a0:0f" };
+        << "Values (hex): 0x" + upperCase + "\n"
+        << QVariant(upperCase) << QStringList() << QStringList() << QStringList { "0a:50:4c:00:a0:0f" } << QString();
     QTest::newRow("white space after the digits")
         << "Values (hex): 0x" + allMedium + " \t\n"
-        << QVariant(allMedium) << QStringList { aAddress, bAddress } << QStringList() << QStringList();
+        << QVariant(allMedium) << QStringList { aAddress, bAddress } << QStringList() << QStringList() << QString();
     QTest::newRow("carriage return") << "Values (hex): 0x" + allMedium + "\r\nDone.\r\n"
                                      << QVariant(allMedium) << QStringList { aAddress, bAddress } << QStringList()
-                                     << QStringList();
-    const QString shortTail = element("58", a) + "0034380001";
-    QTest::newRow("short last piece matches nothing") << "Values (hex): 0x" + shortTail << QVariant(shortTail)
-                                                      << QStringList() << QStringList { aAddress } << QStringList();
+                                     << QStringList() << QString();
     QTest::newRow("first value line only")
-        << "Values (hex): 0x" + element("38", a) + "\nValues (hex): 0x" + element("78", b) + "\n"
-        << QVariant(element("38", a)) << QStringList { aAddress } << QStringList() << QStringList();
-    QTest::newRow("empty value") << "Values (hex): 0x\n"
-                                 << QVariant(QString()) << QStringList() << QStringList() << QStringList();
+        << "Values (hex): 0x" + filled(element("38", a)) + "\nValues (hex): 0x" + filled(element("78", b)) + "\n"
+        << QVariant(filled(element("38", a))) << QStringList { aAddress } << QStringList() << QStringList()
+        << QString();
     QTest::newRow("tool error") << "[apfw_get_param] Error: no answer from 0A504C00A001\n"
-                                << QVariant() << QStringList() << QStringList() << QStringList();
-    QTest::newRow("value line indented") << " Values (hex): 0x" + allMedium << QVariant() << QStringList()
-                                         << QStringList() << QStringList();
-    QTest::newRow("nothing printed") << QString() << QVariant() << QStringList() << QStringList() << QStringList();
+                                << QVariant() << QStringList() << QStringList() << QStringList() << QString();
+    QTest::newRow("value line indented") << " Values (hex): 0x" + allMedium + "\n"
+                                         << QVariant() << QStringList() << QStringList() << QStringList() << QString();
+    QTest::newRow("nothing printed") << QString() << QVariant() << QStringList() << QStringList() << QStringList()
+                                     << QString();
+
+    // Not whole: nothing is taken from the line, not even the priorities it shows.
+    const QString noBreak = QStringLiteral("The value line has no line break at its end, so it may be cut short.");
+    const QString notHex = QStringLiteral("The value holds characters that are not hexadecimal digits.");
+    const auto size = [](int digits) {
+        return QStringLiteral("The value holds %1 hexadecimal digits instead of the parameter's 2600.").arg(digits);
+    };
+    QTest::newRow("cut short") << header + "Values (hex): 0x" + allMedium.left(1730) + "\n"
+                               << QVariant(QString()) << QStringList() << QStringList() << QStringList() << size(1730);
+    const QString shortTail = element("58", a) + "0034380001";
+    QTest::newRow("short last piece") << "Values (hex): 0x" + shortTail + "\n"
+                                      << QVariant(QString()) << QStringList() << QStringList() << QStringList()
+                                      << size(60);
+    QTest::newRow("whole elements, one too few")
+        << "Values (hex): 0x" + allMedium.left(2550) + "\n"
+        << QVariant(QString()) << QStringList() << QStringList() << QStringList() << size(2550);
+    QTest::newRow("one digit too many") << "Values (hex): 0x" + allMedium + "f\n"
+                                        << QVariant(QString()) << QStringList() << QStringList() << QStringList()
+                                        << size(2601);
+    QTest::newRow("empty value") << "Values (hex): 0x\n"
+                                 << QVariant(QString()) << QStringList() << QStringList() << QStringList() << size(0);
+    QTest::newRow("output ends in the value") << header + "Values (hex): 0x" + allMedium << QVariant(QString())
+                                              << QStringList() << QStringList() << QStringList() << noBreak;
+    QTest::newRow("not hexadecimal") << "Values (hex): 0x" + allMedium.left(2599) + "g\n"
+                                     << QVariant(QString()) << QStringList() << QStringList() << QStringList()
+                                     << notHex;
+    QTest::newRow("blank inside the value")
+        << "Values (hex): 0x" + allMedium.left(1300) + " " + allMedium.mid(1300) + "\n"
+        << QVariant(QString()) << QStringList() << QStringList() << QStringList() << notHex;
 }
 
 void TestPriorityParameter::reading()
@@ -129,6 +158,7 @@ void TestPriorityParameter::reading()
     QTEST(addresses(reading->lists[qosMedium]), "medium");
     QTEST(addresses(reading->lists[qosHigh]), "high");
     QTEST(addresses(reading->lists[qosHighest]), "highest");
+    QTEST(reading->problem, "problem");
 }
 
 void TestPriorityParameter::composing_data()

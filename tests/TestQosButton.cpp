@@ -30,6 +30,7 @@ private slots:
     void cancelWritesNothing();
     void otherChipFamilyRunsNoTool_data();
     void otherChipFamilyRunsNoTool();
+    void failedReadKeepsTheLastValue_data();
     void failedReadKeepsTheLastValue();
 
 private:
@@ -214,8 +215,12 @@ void TestQosButton::outcome_data()
     const int finished = int(ToolStatus::Finished);
     const QString refused = "[set_param_array_common] Error: the value has 1301 bytes.\n";
     QTest::newRow("done") << readOutput(stored) << written << finished << true << QString();
-    QTest::newRow("done after the time-out")
-        << readOutput(stored) << written << int(ToolStatus::TimedOut) << true << QString();
+    // Stopped at its time-out, the tool may still have been about to name an error.
+    QTest::newRow("done, then stopped at the time-out")
+        << readOutput(stored) << written << int(ToolStatus::TimedOut) << true
+        << "==== ERROR ====\n" + written + "l2command.exe did not finish within 60 s.";
+    QTest::newRow("silent") << readOutput(stored) << QString() << int(ToolStatus::TimedOut) << true
+                            << QStringLiteral("==== ERROR ====\nl2command.exe did not answer within 60 s.");
     QTest::newRow("refused") << readOutput(stored) << refused << finished << true << "==== ERROR ====\n" + refused;
     QTest::newRow("done with an error") << readOutput(stored) << refused + written << finished << true
                                         << "==== ERROR ====\n" + refused + written;
@@ -226,7 +231,8 @@ void TestQosButton::outcome_data()
     QTest::newRow("nothing read") << "[apfw_get_param] Error: no answer\n"
                                   << written << finished << false
                                   << QStringLiteral("==== ERROR ====\nThe priority parameter could not be read; "
-                                                    "nothing was written.\n");
+                                                    "nothing was written.\nl2command.exe printed no value line:\n"
+                                                    "[apfw_get_param] Error: no answer");
     QString full;
     for (int i = 0; i < 52; ++i)
         full += otherElement;
@@ -310,26 +316,49 @@ void TestQosButton::otherChipFamilyRunsNoTool()
     QVERIFY(window->connectionData().isEmpty());
 }
 
-// A read that fails is not reported: the dialog shows every adapter under Low, and a write starts from
-// the parameter read last.
+void TestQosButton::failedReadKeepsTheLastValue_data()
+{
+    QTest::addColumn<ToolResult>("read");
+    QTest::addColumn<QString>("reason");
+
+    // Another value than the one stored, so that taking it would show.
+    const QString other = readOutput(filled(element("78", plain)));
+    QTest::newRow("not started") << notStartedResult() << "l2command.exe could not be started.";
+    QTest::newRow("silent") << resultWith(ToolStatus::TimedOut) << "l2command.exe did not answer within 30 s.";
+    QTest::newRow("stopped after the value line")
+        << resultWith(ToolStatus::TimedOut, other) << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("crashed after the value line") << resultWith(ToolStatus::Crashed, other) << "l2command.exe crashed.";
+    ToolResult cut = finishedResult(other);
+    cut.droppedBytes = 1000;
+    QTest::newRow("cut at the bound")
+        << cut << "l2command.exe printed 1000 bytes more than the 4194304 kept, so how it ended is unknown.";
+    QTest::newRow("value cut short") << finishedResult(other.left(other.indexOf("0x") + 2 + 1730) + "\n")
+                                     << "The value holds 1730 hexadecimal digits instead of the parameter's 2600.";
+}
+
+// A read that gives no whole parameter is not reported: the dialog shows every adapter under Low, the
+// parameter read last is kept, and a write refuses, since what the adapter holds now is unknown.
 void TestQosButton::failedReadKeepsTheLastValue()
 {
+    QFETCH(ToolResult, read);
+    QFETCH(QString, reason);
     const auto window = scannedWindow();
     QVERIFY(window);
     m_tools->answerOnce("l2command.exe", "apfw_get_param", finishedResult(readOutput(stored)));
     clickQos(*window, [](QosDialog &dialog) { press(dialog, "buttonCancel"); });
-    m_tools->answerOnce("l2command.exe", "apfw_get_param", notStartedResult());
+    m_tools->answerOnce("l2command.exe", "apfw_get_param", read);
     m_tools->answer("l2command.exe", "set_param_array", written);
 
     clickQos(*window, [](QosDialog &dialog) {
         QCOMPARE(entries(dialog, "listLow").size(), 3);
+        moveFirst(dialog, "listLow", "listHighest");
         press(dialog, "buttonOK");
     });
     QCOMPARE(window->connectionData(), stored);
-    const QList<ToolCall> writes = callsOf(*m_tools, "set_param_array");
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.first().arguments.at(3), "0x" + filled(otherElement));
-    QVERIFY(m_log->lines().contains("l2command.exe could not be started."));
+    QVERIFY(callsOf(*m_tools, "set_param_array").isEmpty());
+    QCOMPARE(m_prompts->texts(ScriptedPrompter::Kind::Report),
+        QStringList { "==== ERROR ====\nThe priority parameter could not be read; nothing was written.\n" + reason });
+    QVERIFY(m_log->lines().contains("The priority parameter could not be read: " + reason));
 }
 
 QTEST_MAIN(TestQosButton)

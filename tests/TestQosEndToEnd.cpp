@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void moveToHighestAndReadAgain();
     void qcaLocalAdapterRunsNoTool();
+    void failedReadThenOkWritesNothing_data();
     void failedReadThenOkWritesNothing();
 
 private:
@@ -207,12 +208,27 @@ void TestQosEndToEnd::qcaLocalAdapterRunsNoTool()
     QVERIFY(prompts.prompts().isEmpty());
 }
 
+void TestQosEndToEnd::failedReadThenOkWritesNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused")
+        << "[apfw_get_param] Error: no answer from the adapter\n"
+        << 1 << "l2command.exe printed no value line:\n[apfw_get_param] Error: no answer from the adapter";
+    QTest::newRow("value cut short") << "Values (hex): 0x" + before.left(1730) + "\n"
+                                     << 0 << "The value holds 1730 hexadecimal digits instead of the parameter's 2600.";
+}
+
 void TestQosEndToEnd::failedReadThenOkWritesNothing()
 {
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
     const QString iface = m_cabled.hardwareAddress.trimmed();
     writeSimulatedNetwork({ adapter(local, "brcm", "PX-B600", iface), adapter(wifi, "brcm", "PX-W610") }, {},
         { QJsonObject { { "tool", "l2command" }, { "command", "apfw_get_param" }, { "skipCommand", true },
-            { "output", "[apfw_get_param] Error: no answer from the adapter\n" }, { "exitCode", 1 } } });
+            { "output", output }, { "exitCode", exitCode } } });
     const auto window = scannedWindow();
     QVERIFY(window);
     ScriptedPrompter prompts;
@@ -224,7 +240,7 @@ void TestQosEndToEnd::failedReadThenOkWritesNothing()
     QCOMPARE(
         calls(), QStringList { "l2command " + iface + " apfw_get_param connectionmgr_connection_data -m " + local });
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
-        QStringList { "==== ERROR ====\nThe priority parameter could not be read; nothing was written.\n" });
+        QStringList { "==== ERROR ====\nThe priority parameter could not be read; nothing was written.\n" + reason });
     QCOMPARE(storedConnectionData(local), before);
 }
 

@@ -266,18 +266,21 @@ void Widget::on_buttonQos_clicked()
 
 void Widget::brcmGetQos(Device device, DeviceList *qosList)
 {
-    const auto reading = readPriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device);
-    if (!reading)
+    const PriorityReading reading = readPriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device);
+    // A parameter not read whole is not kept, and the write that follows refuses with the reason; the
+    // dialog still opens, with every adapter under Low.
+    m_qosReadProblem = reading.problem;
+    if (!reading.problem.isEmpty())
         return;
-    m_connectionData = reading->connectionData;
-    std::copy(reading->lists.cbegin(), reading->lists.cend(), qosList);
+    m_connectionData = reading.connectionData;
+    std::copy(reading.lists.cbegin(), reading.lists.cend(), qosList);
 }
 
 void Widget::brcmSetQos(Device device, DeviceList *qosList)
 {
     prompter().showOutcome(this,
         writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device, m_connectionData,
-            { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] }));
+            m_qosReadProblem, { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] }));
 }
 
 // Moves the row by half the visible width, so consecutive views overlap by half a view.

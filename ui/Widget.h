@@ -29,7 +29,7 @@ public:
 
     const HostInterfaceList &interfaceTab() const { return m_interfaceTab; }
     const DeviceList &deviceTab() const { return m_deviceTab; }
-    // The local adapter's priority parameter as it was read last; empty until a read finds one.
+    // The local adapter's priority parameter as it was last read whole; empty until a read gives one.
     const QString &connectionData() const { return m_connectionData; }
 
     // Where a scan takes the PC's interfaces from: the platform, unless a test hands in its own.
@@ -76,6 +76,7 @@ private:
     HostInterfaceList m_interfaceTab;
     DeviceList m_deviceTab;
     QString m_connectionData;
+    QString m_qosReadProblem; // why the last read gave no whole parameter; empty when it did
     InterfaceSource m_interfaceSource = platformInterfaces;
     bool m_firstScanArmed = false;
 };
