@@ -71,7 +71,11 @@ std::optional<QString> reportedHfid(const QString &output)
     const int at = output.indexOf(tag);
     if (at < 0)
         return std::nullopt;
-    const QString hfid = output.mid(at + tag.size()).trimmed();
+    const QString rest = output.mid(at + tag.size());
+    // Only a line that ended is whole: without its line break the output may have been cut inside it.
+    if (!rest.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    const QString hfid = rest.trimmed();
     // An adapter has one identification, on one line: more is not it, and nothing is none.
     if (hfid.isEmpty() || hfid.contains(QLatin1Char('\n')) || hfid.contains(QLatin1Char('\r')))
         return std::nullopt;

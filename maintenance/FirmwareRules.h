@@ -38,7 +38,8 @@ RegionVerdict regionVerdict(const QString &newRegion, const QString &currentRegi
 QString firstNetworkHfid(const QString &output);
 
 // The HFID an adapter reports after "get_hfid manufacturer -m": everything after "hfid: ", trimmed.
-// Nothing when the output has no "hfid: ", or when that is empty or runs over more than one line.
+// Nothing when the output has no "hfid: ", when that is empty or runs over more than one line, or when
+// its line has no line break: an output cut short may have lost the end of it.
 std::optional<QString> reportedHfid(const QString &output);
 
 // The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read or

@@ -76,12 +76,9 @@ DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const 
         = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
     const ToolCall call = qcaIdentityCall(qcaInitProgram(device), pcapIndex, scope);
     const ToolResult result = runner.run(call);
-    const CallFault fault = callFault(result);
-    if (fault != CallFault::None)
+    // A dump cut short, at the time-out or at the bound, may end inside the key.
+    if (callFault(result) != CallFault::None)
         return { QString(), callFaultLine(call, result) };
-    // A dump cut short at the time-out may end inside the key.
-    if (result.status != ToolStatus::Finished)
-        return { QString(), unfinishedLine(call) };
     const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
     if (!block || !isNetworkKey(block->nmk))
         return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };
@@ -240,12 +237,11 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
 {
     const ToolCall call = networkHfidCall(interfaceAddress);
     const ToolResult result = runner.run(call);
-    const CallFault fault = callFault(result);
-    if (fault != CallFault::None)
+    // A list cut short, at the time-out or at the bound, may have lost the identification's region.
+    if (callFault(result) != CallFault::None)
         return { QString(), callFaultLine(call, result) };
-    // A list cut short at the time-out may have lost the identification's region.
     const QString hfid = firstNetworkHfid(result.output);
-    if (hfid.isEmpty() || result.status != ToolStatus::Finished)
+    if (hfid.isEmpty())
         return {
             QString(),
             Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed()
@@ -260,7 +256,7 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     const QString interfaceAddress = job.linked.address;
     const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
     const ToolResult identification = runner.run(read);
-    if (identification.status == ToolStatus::Finished)
+    if (callFault(identification) == CallFault::None)
         outcome.newHfid = reportedHfid(identification.output);
     if (!job.keepConfiguration)
         return;

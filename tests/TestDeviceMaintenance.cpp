@@ -53,6 +53,20 @@ QString identityOutput(const QString &key)
         + "\nNET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016\nUSR PX-P500_PIBv01EUP01_AV\n";
 }
 
+// A call that ended by itself after printing more than a call keeps: `output` is what was kept.
+ToolResult cutResult(const QString &output)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = 1000;
+    return result;
+}
+
+// The line of a cut call of `tool`.
+QString cutLine(const QString &tool)
+{
+    return tool + " printed 1000 bytes more than the 4194304 kept, so how it ended is unknown.";
+}
+
 Device adapter(const QString &family, const QString &linked = QStringLiteral("PLC"))
 {
     const bool broadcom = family == chipFamilyBroadcom;
@@ -277,9 +291,18 @@ void TestDeviceMaintenance::factoryReset_data()
     QTest::newRow("qca silent until its time-out")
         << "qca plc" << true << resultWith(ToolStatus::TimedOut) << QStringList { plcCall }
         << QStringList { "report: ==== ERROR ====\nplcinit.exe did not answer within 30 s." };
-    // After printing, a call that ran out of time is judged on what it printed.
+    // Stopped at its time-out or cut at the bound, a call may have lost the line that names its error.
     QTest::newRow("qca timed out after printing")
-        << "qca plc" << true << resultWith(ToolStatus::TimedOut, resetLines) << QStringList { plcCall } << success;
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, resetLines) << QStringList { plcCall }
+        << QStringList { "report: ==== ERROR ====\n" + resetLines + "plcinit.exe did not finish within 30 s." };
+    QTest::newRow("qca cut") << "qca plc" << true << cutResult(resetLines) << QStringList { plcCall }
+                             << QStringList { "report: ==== ERROR ====\n" + resetLines + cutLine("plcinit.exe") };
+    QTest::newRow("brcm timed out after done")
+        << "brcm" << true << resultWith(ToolStatus::TimedOut, "apfw_factory_reset() Done.\n")
+        << QStringList { brcmCall }
+        << QStringList {
+               "report: ==== ERROR ====\napfw_factory_reset() Done.\nl2command.exe did not finish within 30 s."
+           };
 }
 
 void TestDeviceMaintenance::factoryReset()
@@ -401,30 +424,44 @@ void TestDeviceMaintenance::qcaFlashOutcomes_data()
     QTest::addColumn<ToolResult>("flash");
     QTest::addColumn<QStringList>("outcome"); // the prompts after the keep question
     QTest::addColumn<bool>("reset");
+    QTest::addColumn<ToolResult>("resetResult");
+    const ToolResult resetDone = finishedResult("Restore Factory Defaults\nReset Device\n");
     const QStringList success { "inform: ==== SUCCESS ====" };
     QTest::newRow("Yes, written") << "qca plc" << true << finishedResult("Write firmware\nReset Device\n") << success
-                                  << false;
+                                  << false << resetDone;
     QTest::newRow("No, written, then reset")
-        << "qca amp" << false << finishedResult("Reset Device\n") << success << true;
+        << "qca amp" << false << finishedResult("Reset Device\n") << success << true << resetDone;
     QTest::newRow("Reset Device and Error")
         << "qca plc" << true << finishedResult("Reset Device\nError: PIB\n")
-        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false << resetDone;
     QTest::newRow("refused") << "qca plc" << false << finishedResult("eth0 0A:50 Device refused request\n")
                              << QStringList { "report: ==== ERROR@@ ====\neth0 0A:50 Device refused request\n" }
-                             << false;
+                             << false << resetDone;
     QTest::newRow("no Reset Device") << "qca plc" << true << finishedResult("")
-                                     << QStringList { "report: ==== ERROR@@ ====\n" } << false;
+                                     << QStringList { "report: ==== ERROR@@ ====\n" } << false << resetDone;
     QTest::newRow("not started") << "qca amp" << true << notStartedResult()
                                  << QStringList { "report: ==== ERROR@@ ====\nampinit.exe could not be started." }
-                                 << false;
+                                 << false << resetDone;
     QTest::newRow("crashed after Reset Device")
         << "qca plc" << false << resultWith(ToolStatus::Crashed, "Write firmware\nReset Device\n")
-        << QStringList { "report: ==== ERROR@@ ====\nWrite firmware\nReset Device\nplcinit.exe crashed." } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nWrite firmware\nReset Device\nplcinit.exe crashed." } << false
+        << resetDone;
     QTest::newRow("silent until its time-out")
         << "qca plc" << true << resultWith(ToolStatus::TimedOut)
-        << QStringList { "report: ==== ERROR@@ ====\nplcinit.exe did not answer within 180 s." } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nplcinit.exe did not answer within 180 s." } << false << resetDone;
+    // Its end, where an error would be named, is unknown.
     QTest::newRow("timed out after Reset Device")
-        << "qca plc" << true << resultWith(ToolStatus::TimedOut, "Reset Device\n") << success << false;
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, "Reset Device\n")
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nplcinit.exe did not finish within 180 s." } << false
+        << resetDone;
+    QTest::newRow("cut after Reset Device")
+        << "qca plc" << false << cutResult("Reset Device\n")
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\n" + cutLine("plcinit.exe") } << false << resetDone;
+    // The reset that follows a write without the configuration is judged like any other.
+    QTest::newRow("No, written, reset unfinished")
+        << "qca amp" << false << finishedResult("Reset Device\n")
+        << QStringList { "report: ==== ERROR ====\nRestoring\nampinit.exe did not finish within 30 s." } << true
+        << resultWith(ToolStatus::TimedOut, "Restoring\n");
 }
 
 void TestDeviceMaintenance::qcaFlashOutcomes()
@@ -434,13 +471,14 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     QFETCH(ToolResult, flash);
     QFETCH(QStringList, outcome);
     QFETCH(bool, reset);
+    QFETCH(ToolResult, resetResult);
     const QString tool = family == "qca plc" ? "plcinit.exe" : "ampinit.exe";
     ExtractingRunner runner;
     runner.answer("mac2pw.exe", "", devicePassword + "\n");
     runner.answer("hpavkey.exe", "", dak + "\n");
     runner.answer(tool, "-I", identityOutput(nmk));
     runner.answer(tool, "-R", flash);
-    runner.answer(tool, "-T", "Restore Factory Defaults\nReset Device\n");
+    runner.answer(tool, "-T", resetResult);
     ScriptedPrompter prompts;
     prompts.queueFile(m_qcaRelease);
     prompts.queueYes(keep);
@@ -495,6 +533,9 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
     QTest::newRow("no access key") << "hpavkey.exe" << QString() << finishedResult("\n")
                                    << "==== ERROR ====\nThe device access key could not be derived, so nothing was "
                                       "written:\nhpavkey.exe printed nothing.";
+    QTest::newRow("identity cut at the bound")
+        << "plcinit.exe"
+        << "-I" << cutResult(identityOutput(currentNmk)) << keyNotRead + cutLine("plcinit.exe");
     QTest::newRow("address not written") << "modpib.exe"
                                          << "-M" << notStartedResult()
                                          << notPrepared + "modpib.exe could not be started.";
@@ -534,7 +575,7 @@ void TestDeviceMaintenance::brcmUpgrade_data()
 {
     QTest::addColumn<QString>("file"); // "ggl": an image; "GGL": an archive by that name; or an archive's nlist
     QTest::addColumn<QString>("network");
-    QTest::addColumn<QString>("write");
+    QTest::addColumn<ToolResult>("write");
     QTest::addColumn<QString>("identification");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QStringList>("calls"); // after the network read; <image> is the chosen file
@@ -542,7 +583,7 @@ void TestDeviceMaintenance::brcmUpgrade_data()
     QTest::addColumn<QString>("tileHfid");
 
     const QString network = "hfid: Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017\nhfid: Home_FW1US_X\n";
-    const QString done = "upgrade_ggl() Done.\n";
+    const ToolResult done = finishedResult("upgrade_ggl() Done.\n");
     const QString read = "hfid: " + newHfid + "\n";
     const QString tool = "l2command.exe " + interfaceAddress;
     const QString write = tool + " upgrade_ggl %1 -m 0a:50:4c:00:20:03 [180000]";
@@ -581,9 +622,15 @@ void TestDeviceMaintenance::brcmUpgrade_data()
         << QStringList { unzip, write.arg("<tmp>/" + us), readBack, setUser } << success << newHfid;
     QTest::newRow("nothing listed: the archive is written")
         << "0\n"
-        << network << "upgrade_ggl() Error: not an image\n"
-        << read << true << QStringList { unzip, write.arg("<image>") }
+        << network << finishedResult("upgrade_ggl() Error: not an image\n") << read << true
+        << QStringList { unzip, write.arg("<image>") }
         << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Error: not an image\n" } << brcmHfid;
+    // Its end, where an error would be named, is unknown.
+    QTest::newRow("write unfinished after Done")
+        << "ggl" << network << resultWith(ToolStatus::TimedOut, "upgrade_ggl() Done.\n") << read << true
+        << QStringList { write.arg("<image>") }
+        << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Done.\nl2command.exe did not finish within 180 s." }
+        << brcmHfid;
     // Only a whole identification is stored in the adapter; the user hears that it was not.
     const QString notRestored = "report: The firmware was written, but the adapter's identification was not "
                                 "restored:\nl2command.exe gave no single identification:\n";
@@ -601,7 +648,7 @@ void TestDeviceMaintenance::brcmUpgrade()
 {
     QFETCH(QString, file);
     QFETCH(QString, network);
-    QFETCH(QString, write);
+    QFETCH(ToolResult, write);
     QFETCH(QString, identification);
     QFETCH(bool, keep);
     QFETCH(QStringList, calls);
@@ -680,9 +727,14 @@ void TestDeviceMaintenance::brcmNothingWritten_data()
         << "image" << finishedResult("") << noRegion + "l2command.exe gave no identification:"
         << "";
     QTest::newRow("list cut short") << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_F")
-                                    << noRegion
-            + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
+                                    << noRegion + "l2command.exe did not finish within 180 s."
                                     << "";
+    QTest::newRow("hang after a whole line")
+        << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_FW110EU_PX-B600_FW1.10b05\n")
+        << noRegion + "l2command.exe did not finish within 180 s."
+        << "";
+    QTest::newRow("list cut at the bound")
+        << "image" << cutResult("hfid: Home_FW110EU_PX-B600_FW1.10b05\n") << noRegion + cutLine("l2command.exe") << "";
     QTest::newRow("wrong archive password") << "archive" << network << notOpened << "incorrect password";
     QTest::newRow("damaged archive") << "damaged" << network << notOpened << "incorrect password";
     QTest::newRow("not an archive") << "text" << network << notOpened << "zipfile";
@@ -744,13 +796,23 @@ void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
     QTest::addColumn<QString>("why");
     const ToolResult read = finishedResult("hfid: " + newHfid + "\n");
     QTest::newRow("read cut short") << resultWith(ToolStatus::TimedOut, "hfid: Home_PX") << finishedResult("") << false
-                                    << "l2command.exe gave no single identification:\nhfid: Home_PX\nl2command.exe "
-                                       "did not finish within 30 s.";
+                                    << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("read hangs after its line")
+        << resultWith(ToolStatus::TimedOut, "hfid: " + newHfid + "\n") << finishedResult("") << false
+        << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("read cut at the bound")
+        << cutResult("hfid: " + newHfid + "\n") << finishedResult("") << false << cutLine("l2command.exe");
+    // It ended by itself, but its line did not: the identification may have lost its end.
+    QTest::newRow("identification without its line break")
+        << finishedResult("hfid: Home_PX-B600_FW1.11b01_FW") << finishedResult("") << false
+        << "l2command.exe gave no single identification:\nhfid: Home_PX-B600_FW1.11b01_FW";
     QTest::newRow("read crashed") << resultWith(ToolStatus::Crashed, "hfid: " + newHfid) << finishedResult("") << false
                                   << "l2command.exe crashed.";
     QTest::newRow("restore crashed") << read << resultWith(ToolStatus::Crashed) << true << "l2command.exe crashed.";
     QTest::newRow("restore refused") << read << finishedResult("set_hfid() Error: refused\n") << true
                                      << "set_hfid() Error: refused";
+    QTest::newRow("restore hangs after a line") << read << resultWith(ToolStatus::TimedOut, "set_hfid() user\n") << true
+                                                << "set_hfid() user\nl2command.exe did not finish within 30 s.";
 }
 
 void TestDeviceMaintenance::brcmIdentificationNotRestored()

@@ -150,6 +150,11 @@ void TestFirmwareRules::hfidReadings_data()
                          << "hfid:  M_FW1_FWDate:x" << QVariant("M_FW1_FWDate:x");
     QTest::newRow("no blank after the colon") << "hfid:M_FW1"
                                               << "hfid:M_FW1" << QVariant();
+    // The call ended by itself, but its line did not: the rest of the identification may be missing.
+    QTest::newRow("line without its break") << "hfid: Home_PX-B600_FW1.11b01_FW"
+                                            << "hfid: Home_PX-B600_FW1.11b01_FW" << QVariant();
+    QTest::newRow("Windows line break") << "hfid: M_FW1\r\n"
+                                        << "hfid: M_FW1" << QVariant("M_FW1");
     QTest::newRow("error") << "get_hfid() Error: no device answered."
                            << "" << QVariant();
     QTest::newRow("empty") << ""
