@@ -1,5 +1,6 @@
 #include "maintenance/FirmwareUpgrade.h"
 
+#include "base/BoundedText.h"
 #include "base/Outcome.h"
 #include "base/Texts.h"
 #include "discovery/Discovery.h"
@@ -13,6 +14,7 @@
 #include "tools/ToolRunner.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -56,11 +58,36 @@ QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
     return Texts::tr("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
 }
 
-// modpib prints nothing when it has done its work: only a call without a fault may have done it.
+// What a modpib step writes into the parameters, in a few words.
+QString pibStepName(const ToolCall &call)
+{
+    const QString option = call.arguments.value(0);
+    if (option == QLatin1String("-M"))
+        return Texts::tr("the adapter's address");
+    if (option == QLatin1String("-D"))
+        return Texts::tr("the adapter's access key");
+    return Texts::tr("the network key");
+}
+
+// modpib says nothing when it has done its work, and only its exit status tells that it did: a step
+// that did not end by itself with status 0, or said anything at all, has not been confirmed. Returns
+// why, naming the step; empty when it was.
 QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 {
     const ToolResult result = runner.run(call);
-    return callFaultLine(call, result);
+    const QString words = shownOutput(call, result).trimmed();
+    QString why = callFaultLine(call, result);
+    if (why.isEmpty() && result.exitCode != 0)
+        why = Texts::tr("%1 ended with exit status %2.").arg(QFileInfo(call.program).fileName()).arg(result.exitCode);
+    if (why.isEmpty() && words.isEmpty())
+        return QString();
+    QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")
+                            .arg(pibStepName(call), QFileInfo(call.program).fileName(), call.arguments.value(0)) };
+    if (!words.isEmpty())
+        lines << quotedWords(words);
+    if (!why.isEmpty())
+        lines << why;
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older

@@ -536,12 +536,39 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
     QTest::newRow("identity cut at the bound")
         << "plcinit.exe"
         << "-I" << cutResult(identityOutput(currentNmk)) << keyNotRead + cutLine("plcinit.exe");
-    QTest::newRow("address not written") << "modpib.exe"
-                                         << "-M" << notStartedResult()
-                                         << notPrepared + "modpib.exe could not be started.";
-    QTest::newRow("network key not written")
+    // Each step that writes into the PIB: modpib says nothing when it has done its work.
+    const auto failed = [&notPrepared](const QString &option, const QString &what) {
+        return notPrepared + "Writing " + what + " into the parameters (modpib.exe " + option + ") failed.\n";
+    };
+    const QString refusal = "modpib: function can't open PX-P500_PIBv01EUP01.pib: Permission denied\n";
+    const QList<QPair<QString, QString>> steps { { "-M", "the adapter's address" },
+        { "-D", "the adapter's access key" }, { "-N", "the network key" } };
+    for (const auto &[option, what] : steps) {
+        const QString tag = "modpib " + option + ", ";
+        QTest::newRow(qPrintable(tag + "refused"))
+            << "modpib.exe" << option << finishedResult(refusal, 1)
+            << failed(option, what) + refusal + "modpib.exe ended with exit status 1.";
+        QTest::newRow(qPrintable(tag + "exit status 1"))
+            << "modpib.exe" << option << finishedResult("", 1)
+            << failed(option, what) + "modpib.exe ended with exit status 1.";
+        QTest::newRow(qPrintable(tag + "Error line"))
+            << "modpib.exe" << option << finishedResult("Error: wrong PIB checksum\n")
+            << failed(option, what) + "Error: wrong PIB checksum";
+        QTest::newRow(qPrintable(tag + "no end"))
+            << "modpib.exe" << option << resultWith(ToolStatus::TimedOut, "writing\n")
+            << failed(option, what) + "writing\nmodpib.exe did not finish within 3 s.";
+    }
+    QTest::newRow("modpib -M, not started")
         << "modpib.exe"
-        << "-N" << resultWith(ToolStatus::Crashed) << notPrepared + "modpib.exe crashed.";
+        << "-M" << notStartedResult() << failed("-M", "the adapter's address") + "modpib.exe could not be started.";
+    QTest::newRow("modpib -N, crashed") << "modpib.exe"
+                                        << "-N" << resultWith(ToolStatus::Crashed)
+                                        << failed("-N", "the network key") + "modpib.exe crashed.";
+    // Its complaints may quote the key it was given; the report does not.
+    QTest::newRow("modpib -D, key quoted") << "modpib.exe"
+                                           << "-D" << finishedResult("modpib: Have '" + dak + "' instead of DAK\n", 1)
+                                           << failed("-D", "the adapter's access key")
+            + "modpib: Have '***' instead of DAK\nmodpib.exe ended with exit status 1.";
 }
 
 // A PIB that lacks the adapter's keys would take it out of reach or out of its network: nothing is
