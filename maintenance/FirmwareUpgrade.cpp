@@ -48,14 +48,34 @@ bool extractorSucceeded(const ToolResult &unpacked)
 }
 
 // Whether an extractor opened its archive: it succeeded, or at least left an index.
-bool archiveOpened(const ToolResult &unpacked, const QStringList &nlist)
+bool archiveOpened(const ToolResult &unpacked, const Nlist &nlist)
 {
-    return extractorSucceeded(unpacked) || !nlist.isEmpty();
+    return extractorSucceeded(unpacked) || nlist.state == Nlist::Read;
 }
 
 QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
 {
     return Texts::tr("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
+}
+
+// Why an unpacked archive offers nothing to write, as far as its index tells; empty when it was read.
+QString indexProblem(const Nlist &nlist)
+{
+    switch (nlist.state) {
+    case Nlist::Missing:
+        return Texts::tr("The archive has no index (nlist).");
+    case Nlist::Unusable:
+        return Texts::tr("Its index (nlist) is not a readable regular file of at most 1 MiB inside the archive.");
+    case Nlist::Read:
+        break;
+    }
+    return QString();
+}
+
+QString entryProblem(const QString &name)
+{
+    return Texts::tr("Its index names \"%1\", which is not a readable regular file inside the archive.")
+        .arg(quotedWords(name, 1, 200));
 }
 
 // What a modpib step writes into the parameters, in a few words.
@@ -90,13 +110,13 @@ QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
-// than a key change since.
-NameCheck insideOf(const QString &folder)
+NameCheck usableIn(const QString &folder)
 {
-    return [folder](const QString &name) { return staysInside(folder, name); };
+    return [folder](const QString &name) { return isUsableEntry(folder, name); };
 }
 
+// The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
+// than a key change since.
 DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
 {
     const QString scope
@@ -191,12 +211,22 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     // What the extractor says matters only when it opened nothing: what it unpacked is read from the folder.
     const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
     const ToolResult unpacked = runner.run(unpack);
-    const QStringList nlist = nlistLines(root);
+    const Nlist nlist = readNlist(root);
     if (!archiveOpened(unpacked, nlist))
         return stopped(errorReport(noImage + QLatin1Char('\n') + archiveNotOpenedLine(unpack, unpacked)));
-    const QcaReleaseList list = readQcaReleaseList(nlist, pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
-    if (list.nvmName.isEmpty() || list.pibName.isEmpty())
-        return stopped(errorReport(noImage));
+    const QString deviceKey = pibKeyOfUserHfid(job.device.userHfid);
+    const QcaReleaseList list = readQcaReleaseList(nlist.lines, deviceKey, usableIn(root));
+    if (list.nvmName.isEmpty() || list.pibName.isEmpty()) {
+        QString why = indexProblem(nlist);
+        if (why.isEmpty() && !list.rejected.isEmpty())
+            why = entryProblem(list.rejected);
+        else if (why.isEmpty() && list.nvmName.isEmpty())
+            why = Texts::tr("Its index names no firmware image.");
+        else if (why.isEmpty())
+            why = Texts::tr("Its index lists no parameter file (PIB) for this adapter's key \"%1\".")
+                      .arg(quotedWords(deviceKey, 1, 200));
+        return stopped(errorReport(noImage + QLatin1Char('\n') + why));
+    }
     const QString nvmPath = root + QLatin1Char('/') + list.nvmName;
     const QString pibPath = root + QLatin1Char('/') + list.pibName;
 
@@ -328,20 +358,30 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
         const QString root = folder->path();
         const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
         const ToolResult unpacked = runner.run(unpack);
-        const QStringList lines = nlistLines(root);
-        if (!archiveOpened(unpacked, lines))
+        const Nlist nlist = readNlist(root);
+        if (!archiveOpened(unpacked, nlist))
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
         const bool extracted = extractorSucceeded(unpacked);
-        if (extracted && !lines.isEmpty())
-            qDebug().noquote() << QStringLiteral("Firmware list: ") + lines.first().trimmed();
-        const QString name = readBroadcomImageName(lines, currentRegion, extracted, insideOf(root));
+        if (extracted && !nlist.lines.isEmpty())
+            qDebug().noquote() << QStringLiteral("Firmware list: ") + nlist.lines.first().trimmed();
+        const BroadcomImageName image = readBroadcomImageName(nlist.lines, currentRegion, extracted, usableIn(root));
         // An extractor that failed may still have left an index, even a garbled one (a wrong password
-        // passes the check of one entry in 256): unless it names an image, the archive did not open,
-        // and the archive itself is never written.
-        if (!extracted && name.isEmpty())
+        // passes the check of one entry in 256): unless it names an image, the archive did not open.
+        if (!extracted && image.name.isEmpty())
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
-        if (!name.isEmpty())
-            imagePath = root + QLatin1Char('/') + name;
+        // The archive itself is never written: it is no image.
+        if (image.name.isEmpty()) {
+            QString why = indexProblem(nlist);
+            if (why.isEmpty() && !image.rejected.isEmpty())
+                why = entryProblem(image.rejected);
+            else if (why.isEmpty())
+                why = Texts::tr("Its index lists no image for the network's region \"%1\".")
+                          .arg(quotedWords(currentRegion, 1, 200));
+            return stopped(errorReport(
+                Texts::tr("The firmware archive holds no image for this adapter, so nothing was written:\n%1")
+                    .arg(why)));
+        }
+        imagePath = root + QLatin1Char('/') + image.name;
     }
 
     const QString imageName = imagePath.mid(imagePath.lastIndexOf(QLatin1Char('/')) + 1);

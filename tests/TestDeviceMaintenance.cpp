@@ -30,6 +30,10 @@
 
 #include <csignal>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Files = QMap<QString, QString>; // name -> contents
 
 namespace {
@@ -84,6 +88,39 @@ public:
         return call.program == extractorProgram() ? ProcessToolRunner().run(call) : scripted;
     }
 };
+
+// An extractor that ends well after making in its folder whatever `unpack` makes; every other tool is
+// scripted.
+class FakeExtractor : public ScriptedToolRunner
+{
+public:
+    std::function<void(const QDir &folder)> unpack;
+
+    ToolResult run(const ToolCall &call) override
+    {
+        const ToolResult scripted = ScriptedToolRunner::run(call);
+        if (call.program != extractorProgram())
+            return scripted;
+        unpack(QDir(call.workingDirectory));
+        return finishedResult("");
+    }
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool makePipe(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
 
 // "program arg arg ... [time-out]", the unpacking folder written <tmp>.
 QStringList described(const QList<ToolCall> &calls)
@@ -169,6 +206,8 @@ private slots:
     void brcmUpgrade();
     void brcmNothingWritten_data();
     void brcmNothingWritten();
+    void brcmArchiveWithoutAnImage_data();
+    void brcmArchiveWithoutAnImage();
     void brcmIdentificationNotRestored_data();
     void brcmIdentificationNotRestored();
     void cancelledFileDialogRunsNothing();
@@ -343,6 +382,10 @@ void TestDeviceMaintenance::qcaArchives_data()
     QTest::addColumn<QString>("report"); // how the report begins, when there is one
     const QString nvm = "PX-P500.nvm";
     const QString noImage = "==== ERROR ====\nCannot find proper file image in nlist.";
+    const QString noPib = noImage + "\nIts index lists no parameter file (PIB) for this adapter's key \"EUP01\".";
+    const auto unusable = [&noImage](const QString &name) {
+        return noImage + "\nIts index names \"" + name + "\", which is not a readable regular file inside the archive.";
+    };
     const QString eu = "PX-P500_PIBv01EUP01.pib";
     QTest::newRow("matching PIB") << Files { { "nlist", nvm + "\n2\nPX-P500_PIBv01USP01.pib\n" + eu }, { nvm, "n" },
         { "PX-P500_PIBv01USP01.pib", "u" }, { eu, "e" } }
@@ -351,21 +394,31 @@ void TestDeviceMaintenance::qcaArchives_data()
         { nvm, "n" }, { "first/" + eu, "1" }, { eu, "2" } }
                                               << password << "first/" + eu << "";
     QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << ""
-                           << noImage;
+                           << noPib;
     QTest::newRow("negative N") << Files { { "nlist", nvm + "\n-2\n" + eu }, { nvm, "n" }, { eu, "e" } } << password
-                                << "" << noImage;
+                                << "" << noPib;
     QTest::newRow("N not a number") << Files { { "nlist", nvm + "\none\n" + eu }, { nvm, "n" }, { eu, "e" } }
-                                    << password << "" << noImage;
+                                    << password << "" << noPib;
+    QTest::newRow("no index") << Files { { nvm, "n" }, { eu, "e" } } << password << ""
+                              << noImage + "\nThe archive has no index (nlist).";
+    QTest::newRow("index names no firmware") << Files { { "nlist", "\n1\n" + eu }, { eu, "e" } } << password << ""
+                                             << noImage + "\nIts index names no firmware image.";
+    QTest::newRow("firmware not in the archive")
+        << Files { { "nlist", nvm + "\n1\n" + eu }, { eu, "e" } } << password << "" << unusable(nvm);
+    QTest::newRow("PIB not in the archive")
+        << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" } } << password << "" << unusable(eu);
+    QTest::newRow("PIB a folder") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" }, { eu + "/x", "e" } }
+                                  << password << "" << unusable(eu);
     QTest::newRow("wrong password") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" }, { eu, "e" } }
                                     << "not-the-password"
                                     << "" << noImage + "\nThe firmware archive could not be opened:\nArchive: ";
     QTest::newRow("PIB above the folder")
-        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noImage;
+        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noPib;
     QTest::newRow("absolute PIB") << Files { { "nlist", nvm + "\n1\n" + m_dir.filePath(eu) }, { nvm, "n" } } << password
-                                  << "" << noImage;
+                                  << "" << unusable(m_dir.filePath(eu));
     QTest::newRow("PIB linked out") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" },
         { eu, "->" + m_dir.filePath("victim.pib") } }
-                                    << password << "" << noImage;
+                                    << password << "" << unusable(eu);
 }
 
 void TestDeviceMaintenance::qcaArchives()
@@ -647,11 +700,13 @@ void TestDeviceMaintenance::brcmUpgrade_data()
         << "PX-B600\n1\n" + us + "\n"
         << "hfid: " + brcmHfid << done << read << true
         << QStringList { unzip, write.arg("<tmp>/" + us), readBack, setUser } << success << newHfid;
-    QTest::newRow("nothing listed: the archive is written")
+    // The archive is no image: it is never written.
+    QTest::newRow("nothing listed: nothing written")
         << "0\n"
-        << network << finishedResult("upgrade_ggl() Error: not an image\n") << read << true
-        << QStringList { unzip, write.arg("<image>") }
-        << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Error: not an image\n" } << brcmHfid;
+        << network << done << read << true << QStringList { unzip }
+        << QStringList { "report: ==== ERROR ====\nThe firmware archive holds no image for this adapter, so nothing "
+                         "was written:\nIts index lists no image for the network's region \"CE\"." }
+        << brcmHfid;
     // Its end, where an error would be named, is unknown.
     QTest::newRow("write unfinished after Done")
         << "ggl" << network << resultWith(ToolStatus::TimedOut, "upgrade_ggl() Done.\n") << read << true
@@ -813,6 +868,78 @@ void TestDeviceMaintenance::brcmNothingWritten()
     QVERIFY2(reports.first().startsWith(report) && reports.first().contains(reason), qPrintable(reports.first()));
     if (reason.isEmpty())
         QCOMPARE(reports.first(), report);
+}
+
+void TestDeviceMaintenance::brcmArchiveWithoutAnImage_data()
+{
+    QTest::addColumn<QString>("kind"); // what the extractor leaves
+    QTest::addColumn<QString>("reason");
+    const QString badIndex = "Its index (nlist) is not a readable regular file of at most 1 MiB inside the archive.";
+    const QString badImage
+        = "Its index names \"PX-B600_FW111EU_20190115.ggl\", which is not a readable regular file inside the archive.";
+    QTest::newRow("no index") << "no index"
+                              << "The archive has no index (nlist).";
+    QTest::newRow("index linked out") << "index linked out" << badIndex;
+    QTest::newRow("index over 1 MiB") << "index over 1 MiB" << badIndex;
+    QTest::newRow("index a pipe") << "index a pipe" << badIndex;
+    QTest::newRow("no image of the region") << "no image of the region"
+                                            << "Its index lists no image for the network's region \"EU\".";
+    QTest::newRow("image missing") << "image missing" << badImage;
+    QTest::newRow("image a folder") << "image a folder" << badImage;
+    QTest::newRow("image a pipe") << "image a pipe" << badImage;
+    QTest::newRow("image linked out") << "image linked out" << badImage;
+}
+
+// An extractor that ends well may still leave no index, or one that names nothing usable: the archive
+// itself is no image, and nothing is written.
+void TestDeviceMaintenance::brcmArchiveWithoutAnImage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString image = "PX-B600_FW111EU_20190115.ggl";
+    const QString outside = m_dir.filePath("outside");
+    QVERIFY(writeFile(outside, "1\n" + image.toUtf8() + "\n"));
+    const QString archive = m_dir.filePath("PX-B600_FW111_20190115.zip");
+    QVERIFY(writeFile(archive, "archive"));
+    bool made = true;
+    FakeExtractor runner;
+    runner.unpack = [&](const QDir &folder) {
+        const QString listed = kind == "no image of the region" ? QString(image).replace("EU", "US") : image;
+        const QByteArray index = "1\n" + listed.toUtf8() + "\n";
+        const QString nlist = folder.filePath("nlist");
+        if (kind == "index linked out")
+            made = QFile::link(outside, nlist);
+        else if (kind == "index a pipe")
+            made = makePipe(nlist);
+        else if (kind == "index over 1 MiB")
+            made = writeFile(nlist, index + QByteArray(1024 * 1024, '\n'));
+        else if (kind != "no index")
+            made = writeFile(nlist, index);
+        const QString entry = folder.filePath(listed);
+        if (kind == "image a folder")
+            made = made && folder.mkdir(listed);
+        else if (kind == "image a pipe")
+            made = made && makePipe(entry);
+        else if (kind == "image linked out")
+            made = made && QFile::link(outside, entry);
+        else if (kind != "image missing")
+            made = made && writeFile(entry, "image");
+    };
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
+    runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
+    ScriptedPrompter prompts;
+    prompts.queueFile(archive);
+    prompts.queueYes(true);
+    QVERIFY(click(*placedTile(*window, adapter("brcm")), "buttonFirmwareUpgrade"));
+
+    QVERIFY2(made, "the extractor's files could not be made");
+    QCOMPARE(described(runner.calls()).filter("upgrade_ggl"), QStringList());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "==== ERROR ====\nThe firmware archive holds no image for this adapter, so nothing was "
+                      "written:\n"
+            + reason });
 }
 
 void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
