@@ -47,10 +47,11 @@ bool extractorSucceeded(const ToolResult &unpacked)
     return unpacked.status == ToolStatus::Finished && unpacked.exitCode == 0;
 }
 
-// Whether an extractor opened its archive: it succeeded, or at least left an index.
+// Whether an extractor opened its archive: it succeeded, or at least left an index. One that crashed
+// or was stopped at its time-out opened nothing: any file it left may be cut short.
 bool archiveOpened(const ToolResult &unpacked, const Nlist &nlist)
 {
-    return extractorSucceeded(unpacked) || nlist.state == Nlist::Read;
+    return unpacked.status == ToolStatus::Finished && (unpacked.exitCode == 0 || nlist.state == Nlist::Read);
 }
 
 QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)

@@ -89,12 +89,13 @@ public:
     }
 };
 
-// An extractor that ends well after making in its folder whatever `unpack` makes; every other tool is
-// scripted.
+// An extractor that makes in its folder whatever `unpack` makes, then ends as `result` says; every
+// other tool is scripted.
 class FakeExtractor : public ScriptedToolRunner
 {
 public:
     std::function<void(const QDir &folder)> unpack;
+    ToolResult result = finishedResult("");
 
     ToolResult run(const ToolCall &call) override
     {
@@ -102,7 +103,7 @@ public:
         if (call.program != extractorProgram())
             return scripted;
         unpack(QDir(call.workingDirectory));
-        return finishedResult("");
+        return result;
     }
 };
 
@@ -208,6 +209,8 @@ private slots:
     void brcmNothingWritten();
     void brcmArchiveWithoutAnImage_data();
     void brcmArchiveWithoutAnImage();
+    void extractorCutShortOpensNothing_data();
+    void extractorCutShortOpensNothing();
     void brcmIdentificationNotRestored_data();
     void brcmIdentificationNotRestored();
     void cancelledFileDialogRunsNothing();
@@ -940,6 +943,64 @@ void TestDeviceMaintenance::brcmArchiveWithoutAnImage()
         QStringList { "==== ERROR ====\nThe firmware archive holds no image for this adapter, so nothing was "
                       "written:\n"
             + reason });
+}
+
+void TestDeviceMaintenance::extractorCutShortOpensNothing_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<ToolResult>("unpacked");
+    QTest::addColumn<QString>("report");
+    const QString unzip = QFileInfo(extractorProgram()).fileName();
+    const QString notOpened = "The firmware archive could not be opened:\n";
+    const QString noImage = "==== ERROR ====\nCannot find proper file image in nlist.\n";
+    const ToolResult crashed = resultWith(ToolStatus::Crashed, "inflating: nlist\n");
+    const ToolResult stopped = resultWith(ToolStatus::TimedOut, "inflating: nlist\n");
+    QTest::newRow("qca plc, crashed") << "qca plc" << crashed
+                                      << noImage + notOpened + "inflating: nlist\n" + unzip + " crashed.";
+    QTest::newRow("qca plc, stopped after a line")
+        << "qca plc" << stopped << noImage + notOpened + "inflating: nlist\n" + unzip + " did not finish within 30 s.";
+    QTest::newRow("brcm, crashed") << "brcm" << crashed
+                                   << "==== ERROR ====\n" + notOpened + "inflating: nlist\n" + unzip + " crashed.";
+    QTest::newRow("brcm, stopped after a line")
+        << "brcm" << stopped
+        << "==== ERROR ====\n" + notOpened + "inflating: nlist\n" + unzip + " did not finish within 30 s.";
+}
+
+// An extractor that crashed or was stopped may have cut short any file it left, the index whole or not:
+// nothing of it is written.
+void TestDeviceMaintenance::extractorCutShortOpensNothing()
+{
+    QFETCH(QString, family);
+    QFETCH(ToolResult, unpacked);
+    QFETCH(QString, report);
+    const QString archive = m_dir.filePath("PX_FW111_20190115.zip");
+    QVERIFY(writeFile(archive, "archive"));
+    FakeExtractor runner;
+    bool made = true;
+    // A whole index that names files of the archive.
+    const QByteArray index
+        = family == "brcm" ? "1\nPX-B600_FW111EU_20190115.ggl\n" : "PX-P500.nvm\n1\nPX-P500_PIBv01EUP01.pib\n";
+    runner.unpack = [&made, &index](const QDir &folder) {
+        for (const char *name : { "PX-P500.nvm", "PX-P500_PIBv01EUP01.pib", "PX-B600_FW111EU_20190115.ggl" })
+            made = made && writeFile(folder.filePath(name), "cut sh");
+        made = made && writeFile(folder.filePath("nlist"), index);
+    };
+    runner.result = unpacked;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    ScriptedPrompter prompts;
+    prompts.queueFile(archive);
+    prompts.queueYes(false);
+    QVERIFY(click(*placedTile(*window, adapter(family)), "buttonFirmwareUpgrade"));
+
+    QVERIFY(made);
+    const QStringList calls = described(runner.calls());
+    QCOMPARE(calls.filter(QRegularExpression("modpib|upgrade_ggl| -R ")), QStringList());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report), QStringList { report });
 }
 
 void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
