@@ -71,27 +71,37 @@ std::optional<QString> reportedHfid(const QString &output)
     const int at = output.indexOf(tag);
     if (at < 0)
         return std::nullopt;
-    const QString hfid = output.mid(at + tag.size()).trimmed();
+    const QString rest = output.mid(at + tag.size());
+    // Only a line that ended is whole: without its line break the output may have been cut inside it.
+    if (!rest.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    const QString hfid = rest.trimmed();
     // An adapter has one identification, on one line: more is not it, and nothing is none.
     if (hfid.isEmpty() || hfid.contains(QLatin1Char('\n')) || hfid.contains(QLatin1Char('\r')))
         return std::nullopt;
     return hfid;
 }
 
-QStringList nlistLines(const QString &folder)
+Nlist readNlist(const QString &folder)
 {
     // The index is an archive's file like any other: it may be a link leading out, a device or a pipe
     // that never ends, or far too large.
     const QString name = QStringLiteral("nlist");
     const qint64 largest = 1024 * 1024;
     const QFileInfo info(QDir(folder).filePath(name));
+    Nlist nlist;
+    if (!info.exists() && !info.isSymLink())
+        return nlist;
+    nlist.state = Nlist::Unusable;
     if (!staysInside(folder, name) || !info.isFile() || info.size() > largest)
-        return {};
+        return nlist;
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return nlist;
+    nlist.state = Nlist::Read;
     // A "\r" before the "\n" stays with its line; readers trim it away.
-    return QString::fromUtf8(file.read(largest)).split(QLatin1Char('\n'));
+    nlist.lines = QString::fromUtf8(file.read(largest)).split(QLatin1Char('\n'));
+    return nlist;
 }
 
 bool staysInside(const QString &folder, const QString &name)
@@ -123,6 +133,14 @@ bool staysInside(const QString &folder, const QString &name)
     return inside(QFileInfo(path));
 }
 
+bool isUsableEntry(const QString &folder, const QString &name)
+{
+    if (!staysInside(folder, name))
+        return false;
+    const QFileInfo info(QDir(folder).filePath(name));
+    return info.isFile() && info.isReadable();
+}
+
 namespace {
 
 int countOn(const QStringList &lines, int index)
@@ -137,49 +155,57 @@ QString nameOn(const QStringList &lines, int index)
     return lines.value(index).trimmed();
 }
 
-// Only a name that will be used is checked: each check asks the file system, and an index may list
-// many thousands of names.
-QString checked(const QString &name, const NameCheck &usable)
-{
-    return !name.isEmpty() && usable(name) ? name : QString();
-}
-
 } // namespace
 
+// Only a name that will be used is checked: each check asks the file system, and an index may list
+// many thousands of names.
 QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &deviceKey, const NameCheck &usable)
 {
     QcaReleaseList list;
-    list.nvmName = checked(nameOn(lines, 0), usable);
+    const auto take = [&usable, &list](const QString &name, QString &taken) {
+        if (name.isEmpty())
+            return;
+        if (usable(name))
+            taken = name;
+        else if (list.rejected.isEmpty())
+            list.rejected = name;
+    };
+    take(nameOn(lines, 0), list.nvmName);
     // Lines past the end read as empty; counting them all would match nothing new.
     const int count = std::min(countOn(lines, 1), int(lines.size()) - 2);
     for (int i = 0; i < count; ++i) {
         const QString name = nameOn(lines, 2 + i);
         if (pibKeyOfFileName(name) == deviceKey) {
-            list.pibName = checked(name, usable);
+            take(name, list.pibName);
             break;
         }
     }
     return list;
 }
 
-QString readBroadcomImageName(
+BroadcomImageName readBroadcomImageName(
     const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable)
 {
-    QString taken;
+    BroadcomImageName image;
+    const auto take = [&usable, &image](const QString &name) {
+        if (name.isEmpty())
+            return;
+        if (usable(name))
+            image.name = name;
+        else
+            image.rejected = name;
+    };
     const int count = std::min(countOn(lines, 0), int(lines.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         const QString name = nameOn(lines, i);
         if (!name.isEmpty() && firmwareRegion(name) == currentRegion) {
-            taken = checked(name, usable);
+            take(name);
             break;
         }
     }
-    if (extractorSucceeded && countOn(lines, 1) > 0) {
-        const QString name = checked(nameOn(lines, 2), usable);
-        if (!name.isEmpty())
-            taken = name;
-    }
-    return taken;
+    if (extractorSucceeded && countOn(lines, 1) > 0)
+        take(nameOn(lines, 2));
+    return image;
 }
 
 QString extractorProgram()

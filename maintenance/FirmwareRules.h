@@ -38,17 +38,31 @@ RegionVerdict regionVerdict(const QString &newRegion, const QString &currentRegi
 QString firstNetworkHfid(const QString &output);
 
 // The HFID an adapter reports after "get_hfid manufacturer -m": everything after "hfid: ", trimmed.
-// Nothing when the output has no "hfid: ", or when that is empty or runs over more than one line.
+// Nothing when the output has no "hfid: ", when that is empty or runs over more than one line, or when
+// its line has no line break: an output cut short may have lost the end of it.
 std::optional<QString> reportedHfid(const QString &output);
 
-// The lines of the "nlist" index at the top of an unpacked archive; none when it cannot be read or
-// is no regular file of at most 1 MiB inside the folder.
-QStringList nlistLines(const QString &folder);
+// The "nlist" index at the top of an unpacked archive: its lines, or why there are none. Only a regular
+// file of at most 1 MiB inside the folder is read.
+struct Nlist
+{
+    enum State {
+        Read,
+        Missing,
+        Unusable, // a link leading out, a pipe, a folder, too large, or unreadable
+    };
+    State state = Missing;
+    QStringList lines;
+};
+Nlist readNlist(const QString &folder);
 
 // Whether a name from an archive's index stays inside the folder it was unpacked into: relative, no
 // "..", and no part of it a link that leads out or to nothing. A name that fails is treated as absent, so an archive
 // cannot make the program modify or flash a file elsewhere.
 bool staysInside(const QString &folder, const QString &name);
+// Whether a name from an archive's index names a file a tool may be given: inside the folder (see
+// staysInside), a regular file (a link to one inside will do), and readable.
+bool isUsableEntry(const QString &folder, const QString &name);
 using NameCheck = std::function<bool(const QString &name)>;
 
 // A Qualcomm Atheros index: line 1 the firmware image, line 2 a count N, then N PIB names. The PIB is
@@ -58,15 +72,20 @@ struct QcaReleaseList
 {
     QString nvmName;
     QString pibName; // empty when none matched
+    QString rejected; // the first name that would have been taken and failed `usable`
 };
 QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &deviceKey, const NameCheck &usable);
 
 // A Broadcom index in either layout. Count first: a count N, then N image names; the first whose region
 // is the network's is taken. Name first (read only when the extractor succeeded): a name, a count M,
 // an image name taken when M is positive; it wins over the first layout. Empty names and names that
-// fail `usable` are never taken; only the (at most two) names that would be taken are checked. Empty:
-// nothing taken.
-QString readBroadcomImageName(
+// fail `usable` are never taken; only the (at most two) names that would be taken are checked.
+struct BroadcomImageName
+{
+    QString name; // empty: nothing taken
+    QString rejected; // a name that would have been taken and failed `usable`
+};
+BroadcomImageName readBroadcomImageName(
     const QStringList &lines, const QString &currentRegion, bool extractorSucceeded, const NameCheck &usable);
 
 // The archive extractor: "unzip.exe" in the program's current directory, as an absolute path because

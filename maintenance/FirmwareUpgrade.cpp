@@ -1,5 +1,6 @@
 #include "maintenance/FirmwareUpgrade.h"
 
+#include "base/BoundedText.h"
 #include "base/Outcome.h"
 #include "base/Texts.h"
 #include "discovery/Discovery.h"
@@ -13,6 +14,7 @@
 #include "tools/ToolRunner.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -45,10 +47,11 @@ bool extractorSucceeded(const ToolResult &unpacked)
     return unpacked.status == ToolStatus::Finished && unpacked.exitCode == 0;
 }
 
-// Whether an extractor opened its archive: it succeeded, or at least left an index.
-bool archiveOpened(const ToolResult &unpacked, const QStringList &nlist)
+// Whether an extractor opened its archive: it succeeded, or at least left an index. One that crashed
+// or was stopped at its time-out opened nothing: any file it left may be cut short.
+bool archiveOpened(const ToolResult &unpacked, const Nlist &nlist)
 {
-    return extractorSucceeded(unpacked) || !nlist.isEmpty();
+    return unpacked.status == ToolStatus::Finished && (unpacked.exitCode == 0 || nlist.state == Nlist::Read);
 }
 
 QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
@@ -56,32 +59,74 @@ QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
     return Texts::tr("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
 }
 
-// modpib prints nothing when it has done its work: only a call without a fault may have done it.
+// Why an unpacked archive offers nothing to write, as far as its index tells; empty when it was read.
+QString indexProblem(const Nlist &nlist)
+{
+    switch (nlist.state) {
+    case Nlist::Missing:
+        return Texts::tr("The archive has no index (nlist).");
+    case Nlist::Unusable:
+        return Texts::tr("Its index (nlist) is not a readable regular file of at most 1 MiB inside the archive.");
+    case Nlist::Read:
+        break;
+    }
+    return QString();
+}
+
+QString entryProblem(const QString &name)
+{
+    return Texts::tr("Its index names \"%1\", which is not a readable regular file inside the archive.")
+        .arg(quotedWords(name, 1, 200));
+}
+
+// What a modpib step writes into the parameters, in a few words.
+QString pibStepName(const ToolCall &call)
+{
+    const QString option = call.arguments.value(0);
+    if (option == QLatin1String("-M"))
+        return Texts::tr("the adapter's address");
+    if (option == QLatin1String("-D"))
+        return Texts::tr("the adapter's access key");
+    return Texts::tr("the network key");
+}
+
+// modpib says nothing when it has done its work, and only its exit status tells that it did: a step
+// that did not end by itself with status 0, or said anything at all, has not been confirmed. Returns
+// why, naming the step; empty when it was.
 QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 {
     const ToolResult result = runner.run(call);
-    return callFaultLine(call, result);
+    const QString words = shownOutput(call, result).trimmed();
+    QString why = callFaultLine(call, result);
+    if (why.isEmpty() && result.exitCode != 0)
+        why = Texts::tr("%1 ended with exit status %2.").arg(QFileInfo(call.program).fileName()).arg(result.exitCode);
+    if (why.isEmpty() && words.isEmpty())
+        return QString();
+    QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")
+                            .arg(pibStepName(call), QFileInfo(call.program).fileName(), call.arguments.value(0)) };
+    if (!words.isEmpty())
+        lines << quotedWords(words);
+    if (!why.isEmpty())
+        lines << why;
+    return lines.join(QLatin1Char('\n'));
+}
+
+NameCheck usableIn(const QString &folder)
+{
+    return [folder](const QString &name) { return isUsableEntry(folder, name); };
 }
 
 // The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
 // than a key change since.
-NameCheck insideOf(const QString &folder)
-{
-    return [folder](const QString &name) { return staysInside(folder, name); };
-}
-
 DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
 {
     const QString scope
         = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
     const ToolCall call = qcaIdentityCall(qcaInitProgram(device), pcapIndex, scope);
     const ToolResult result = runner.run(call);
-    const CallFault fault = callFault(result);
-    if (fault != CallFault::None)
+    // A dump cut short, at the time-out or at the bound, may end inside the key.
+    if (callFault(result) != CallFault::None)
         return { QString(), callFaultLine(call, result) };
-    // A dump cut short at the time-out may end inside the key.
-    if (result.status != ToolStatus::Finished)
-        return { QString(), unfinishedLine(call) };
     const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
     if (!block || !isNetworkKey(block->nmk))
         return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };
@@ -167,12 +212,22 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     // What the extractor says matters only when it opened nothing: what it unpacked is read from the folder.
     const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
     const ToolResult unpacked = runner.run(unpack);
-    const QStringList nlist = nlistLines(root);
+    const Nlist nlist = readNlist(root);
     if (!archiveOpened(unpacked, nlist))
         return stopped(errorReport(noImage + QLatin1Char('\n') + archiveNotOpenedLine(unpack, unpacked)));
-    const QcaReleaseList list = readQcaReleaseList(nlist, pibKeyOfUserHfid(job.device.userHfid), insideOf(root));
-    if (list.nvmName.isEmpty() || list.pibName.isEmpty())
-        return stopped(errorReport(noImage));
+    const QString deviceKey = pibKeyOfUserHfid(job.device.userHfid);
+    const QcaReleaseList list = readQcaReleaseList(nlist.lines, deviceKey, usableIn(root));
+    if (list.nvmName.isEmpty() || list.pibName.isEmpty()) {
+        QString why = indexProblem(nlist);
+        if (why.isEmpty() && !list.rejected.isEmpty())
+            why = entryProblem(list.rejected);
+        else if (why.isEmpty() && list.nvmName.isEmpty())
+            why = Texts::tr("Its index names no firmware image.");
+        else if (why.isEmpty())
+            why = Texts::tr("Its index lists no parameter file (PIB) for this adapter's key \"%1\".")
+                      .arg(quotedWords(deviceKey, 1, 200));
+        return stopped(errorReport(noImage + QLatin1Char('\n') + why));
+    }
     const QString nvmPath = root + QLatin1Char('/') + list.nvmName;
     const QString pibPath = root + QLatin1Char('/') + list.pibName;
 
@@ -240,12 +295,11 @@ NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddr
 {
     const ToolCall call = networkHfidCall(interfaceAddress);
     const ToolResult result = runner.run(call);
-    const CallFault fault = callFault(result);
-    if (fault != CallFault::None)
+    // A list cut short, at the time-out or at the bound, may have lost the identification's region.
+    if (callFault(result) != CallFault::None)
         return { QString(), callFaultLine(call, result) };
-    // A list cut short at the time-out may have lost the identification's region.
     const QString hfid = firstNetworkHfid(result.output);
-    if (hfid.isEmpty() || result.status != ToolStatus::Finished)
+    if (hfid.isEmpty())
         return {
             QString(),
             Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed()
@@ -260,7 +314,7 @@ void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const Ste
     const QString interfaceAddress = job.linked.address;
     const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
     const ToolResult identification = runner.run(read);
-    if (identification.status == ToolStatus::Finished)
+    if (callFault(identification) == CallFault::None)
         outcome.newHfid = reportedHfid(identification.output);
     if (!job.keepConfiguration)
         return;
@@ -305,20 +359,30 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
         const QString root = folder->path();
         const ToolCall unpack = extractorCall(job.extractor, job.archivePassword, job.firmwarePath, root);
         const ToolResult unpacked = runner.run(unpack);
-        const QStringList lines = nlistLines(root);
-        if (!archiveOpened(unpacked, lines))
+        const Nlist nlist = readNlist(root);
+        if (!archiveOpened(unpacked, nlist))
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
         const bool extracted = extractorSucceeded(unpacked);
-        if (extracted && !lines.isEmpty())
-            qDebug().noquote() << QStringLiteral("Firmware list: ") + lines.first().trimmed();
-        const QString name = readBroadcomImageName(lines, currentRegion, extracted, insideOf(root));
+        if (extracted && !nlist.lines.isEmpty())
+            qDebug().noquote() << QStringLiteral("Firmware list: ") + nlist.lines.first().trimmed();
+        const BroadcomImageName image = readBroadcomImageName(nlist.lines, currentRegion, extracted, usableIn(root));
         // An extractor that failed may still have left an index, even a garbled one (a wrong password
-        // passes the check of one entry in 256): unless it names an image, the archive did not open,
-        // and the archive itself is never written.
-        if (!extracted && name.isEmpty())
+        // passes the check of one entry in 256): unless it names an image, the archive did not open.
+        if (!extracted && image.name.isEmpty())
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
-        if (!name.isEmpty())
-            imagePath = root + QLatin1Char('/') + name;
+        // The archive itself is never written: it is no image.
+        if (image.name.isEmpty()) {
+            QString why = indexProblem(nlist);
+            if (why.isEmpty() && !image.rejected.isEmpty())
+                why = entryProblem(image.rejected);
+            else if (why.isEmpty())
+                why = Texts::tr("Its index lists no image for the network's region \"%1\".")
+                          .arg(quotedWords(currentRegion, 1, 200));
+            return stopped(errorReport(
+                Texts::tr("The firmware archive holds no image for this adapter, so nothing was written:\n%1")
+                    .arg(why)));
+        }
+        imagePath = root + QLatin1Char('/') + image.name;
     }
 
     const QString imageName = imagePath.mid(imagePath.lastIndexOf(QLatin1Char('/')) + 1);

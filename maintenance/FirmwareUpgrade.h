@@ -42,13 +42,15 @@ struct FirmwareWrite
 // Qualcomm Atheros: unpacks the release into a private folder, picks the PIB whose key is the
 // adapter's, writes the adapter's address and access key (and, when the configuration is kept, the
 // network key it holds now, read again from the adapter) into it and flashes firmware and PIB. Nothing
-// is flashed when a key cannot be had. The folder is gone when this returns.
+// is flashed when the index names no readable file for each, when a key cannot be had, or when a step
+// that writes into the PIB did not confirm it. The folder is gone when this returns.
 FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // Broadcom: reads the network's region, takes the image itself or the one an archive lists for that
 // region, refuses an image of another region, writes it and reads the adapter's new identification;
 // when the configuration is kept, that identification becomes its user HFID. Nothing is written when
-// the region cannot be read or the archive cannot be opened.
+// the region cannot be read, or when an archive cannot be opened or its index names no readable image
+// for the network: an archive is never written as the image.
 FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // The tool calls, their secrets hidden.

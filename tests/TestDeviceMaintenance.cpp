@@ -30,6 +30,10 @@
 
 #include <csignal>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using Files = QMap<QString, QString>; // name -> contents
 
 namespace {
@@ -53,6 +57,20 @@ QString identityOutput(const QString &key)
         + "\nNET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016\nUSR PX-P500_PIBv01EUP01_AV\n";
 }
 
+// A call that ended by itself after printing more than a call keeps: `output` is what was kept.
+ToolResult cutResult(const QString &output)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = 1000;
+    return result;
+}
+
+// The line of a cut call of `tool`.
+QString cutLine(const QString &tool)
+{
+    return tool + " printed 1000 bytes more than the 4194304 kept, so how it ended is unknown.";
+}
+
 Device adapter(const QString &family, const QString &linked = QStringLiteral("PLC"))
 {
     const bool broadcom = family == chipFamilyBroadcom;
@@ -70,6 +88,40 @@ public:
         return call.program == extractorProgram() ? ProcessToolRunner().run(call) : scripted;
     }
 };
+
+// An extractor that makes in its folder whatever `unpack` makes, then ends as `result` says; every
+// other tool is scripted.
+class FakeExtractor : public ScriptedToolRunner
+{
+public:
+    std::function<void(const QDir &folder)> unpack;
+    ToolResult result = finishedResult("");
+
+    ToolResult run(const ToolCall &call) override
+    {
+        const ToolResult scripted = ScriptedToolRunner::run(call);
+        if (call.program != extractorProgram())
+            return scripted;
+        unpack(QDir(call.workingDirectory));
+        return result;
+    }
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool makePipe(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
 
 // "program arg arg ... [time-out]", the unpacking folder written <tmp>.
 QStringList described(const QList<ToolCall> &calls)
@@ -155,6 +207,10 @@ private slots:
     void brcmUpgrade();
     void brcmNothingWritten_data();
     void brcmNothingWritten();
+    void brcmArchiveWithoutAnImage_data();
+    void brcmArchiveWithoutAnImage();
+    void extractorCutShortOpensNothing_data();
+    void extractorCutShortOpensNothing();
     void brcmIdentificationNotRestored_data();
     void brcmIdentificationNotRestored();
     void cancelledFileDialogRunsNothing();
@@ -277,9 +333,18 @@ void TestDeviceMaintenance::factoryReset_data()
     QTest::newRow("qca silent until its time-out")
         << "qca plc" << true << resultWith(ToolStatus::TimedOut) << QStringList { plcCall }
         << QStringList { "report: ==== ERROR ====\nplcinit.exe did not answer within 30 s." };
-    // After printing, a call that ran out of time is judged on what it printed.
+    // Stopped at its time-out or cut at the bound, a call may have lost the line that names its error.
     QTest::newRow("qca timed out after printing")
-        << "qca plc" << true << resultWith(ToolStatus::TimedOut, resetLines) << QStringList { plcCall } << success;
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, resetLines) << QStringList { plcCall }
+        << QStringList { "report: ==== ERROR ====\n" + resetLines + "plcinit.exe did not finish within 30 s." };
+    QTest::newRow("qca cut") << "qca plc" << true << cutResult(resetLines) << QStringList { plcCall }
+                             << QStringList { "report: ==== ERROR ====\n" + resetLines + cutLine("plcinit.exe") };
+    QTest::newRow("brcm timed out after done")
+        << "brcm" << true << resultWith(ToolStatus::TimedOut, "apfw_factory_reset() Done.\n")
+        << QStringList { brcmCall }
+        << QStringList {
+               "report: ==== ERROR ====\napfw_factory_reset() Done.\nl2command.exe did not finish within 30 s."
+           };
 }
 
 void TestDeviceMaintenance::factoryReset()
@@ -320,6 +385,10 @@ void TestDeviceMaintenance::qcaArchives_data()
     QTest::addColumn<QString>("report"); // how the report begins, when there is one
     const QString nvm = "PX-P500.nvm";
     const QString noImage = "==== ERROR ====\nCannot find proper file image in nlist.";
+    const QString noPib = noImage + "\nIts index lists no parameter file (PIB) for this adapter's key \"EUP01\".";
+    const auto unusable = [&noImage](const QString &name) {
+        return noImage + "\nIts index names \"" + name + "\", which is not a readable regular file inside the archive.";
+    };
     const QString eu = "PX-P500_PIBv01EUP01.pib";
     QTest::newRow("matching PIB") << Files { { "nlist", nvm + "\n2\nPX-P500_PIBv01USP01.pib\n" + eu }, { nvm, "n" },
         { "PX-P500_PIBv01USP01.pib", "u" }, { eu, "e" } }
@@ -328,21 +397,31 @@ void TestDeviceMaintenance::qcaArchives_data()
         { nvm, "n" }, { "first/" + eu, "1" }, { eu, "2" } }
                                               << password << "first/" + eu << "";
     QTest::newRow("N = 0") << Files { { "nlist", nvm + "\n0\n" + eu }, { nvm, "n" }, { eu, "e" } } << password << ""
-                           << noImage;
+                           << noPib;
     QTest::newRow("negative N") << Files { { "nlist", nvm + "\n-2\n" + eu }, { nvm, "n" }, { eu, "e" } } << password
-                                << "" << noImage;
+                                << "" << noPib;
     QTest::newRow("N not a number") << Files { { "nlist", nvm + "\none\n" + eu }, { nvm, "n" }, { eu, "e" } }
-                                    << password << "" << noImage;
+                                    << password << "" << noPib;
+    QTest::newRow("no index") << Files { { nvm, "n" }, { eu, "e" } } << password << ""
+                              << noImage + "\nThe archive has no index (nlist).";
+    QTest::newRow("index names no firmware") << Files { { "nlist", "\n1\n" + eu }, { eu, "e" } } << password << ""
+                                             << noImage + "\nIts index names no firmware image.";
+    QTest::newRow("firmware not in the archive")
+        << Files { { "nlist", nvm + "\n1\n" + eu }, { eu, "e" } } << password << "" << unusable(nvm);
+    QTest::newRow("PIB not in the archive")
+        << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" } } << password << "" << unusable(eu);
+    QTest::newRow("PIB a folder") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" }, { eu + "/x", "e" } }
+                                  << password << "" << unusable(eu);
     QTest::newRow("wrong password") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" }, { eu, "e" } }
                                     << "not-the-password"
                                     << "" << noImage + "\nThe firmware archive could not be opened:\nArchive: ";
     QTest::newRow("PIB above the folder")
-        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noImage;
+        << Files { { "nlist", nvm + "\n1\n../" + eu }, { nvm, "n" }, { eu, "e" } } << password << "" << noPib;
     QTest::newRow("absolute PIB") << Files { { "nlist", nvm + "\n1\n" + m_dir.filePath(eu) }, { nvm, "n" } } << password
-                                  << "" << noImage;
+                                  << "" << unusable(m_dir.filePath(eu));
     QTest::newRow("PIB linked out") << Files { { "nlist", nvm + "\n1\n" + eu }, { nvm, "n" },
         { eu, "->" + m_dir.filePath("victim.pib") } }
-                                    << password << "" << noImage;
+                                    << password << "" << unusable(eu);
 }
 
 void TestDeviceMaintenance::qcaArchives()
@@ -401,30 +480,44 @@ void TestDeviceMaintenance::qcaFlashOutcomes_data()
     QTest::addColumn<ToolResult>("flash");
     QTest::addColumn<QStringList>("outcome"); // the prompts after the keep question
     QTest::addColumn<bool>("reset");
+    QTest::addColumn<ToolResult>("resetResult");
+    const ToolResult resetDone = finishedResult("Restore Factory Defaults\nReset Device\n");
     const QStringList success { "inform: ==== SUCCESS ====" };
     QTest::newRow("Yes, written") << "qca plc" << true << finishedResult("Write firmware\nReset Device\n") << success
-                                  << false;
+                                  << false << resetDone;
     QTest::newRow("No, written, then reset")
-        << "qca amp" << false << finishedResult("Reset Device\n") << success << true;
+        << "qca amp" << false << finishedResult("Reset Device\n") << success << true << resetDone;
     QTest::newRow("Reset Device and Error")
         << "qca plc" << true << finishedResult("Reset Device\nError: PIB\n")
-        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nError: PIB\n" } << false << resetDone;
     QTest::newRow("refused") << "qca plc" << false << finishedResult("eth0 0A:50 Device refused request\n")
                              << QStringList { "report: ==== ERROR@@ ====\neth0 0A:50 Device refused request\n" }
-                             << false;
+                             << false << resetDone;
     QTest::newRow("no Reset Device") << "qca plc" << true << finishedResult("")
-                                     << QStringList { "report: ==== ERROR@@ ====\n" } << false;
+                                     << QStringList { "report: ==== ERROR@@ ====\n" } << false << resetDone;
     QTest::newRow("not started") << "qca amp" << true << notStartedResult()
                                  << QStringList { "report: ==== ERROR@@ ====\nampinit.exe could not be started." }
-                                 << false;
+                                 << false << resetDone;
     QTest::newRow("crashed after Reset Device")
         << "qca plc" << false << resultWith(ToolStatus::Crashed, "Write firmware\nReset Device\n")
-        << QStringList { "report: ==== ERROR@@ ====\nWrite firmware\nReset Device\nplcinit.exe crashed." } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nWrite firmware\nReset Device\nplcinit.exe crashed." } << false
+        << resetDone;
     QTest::newRow("silent until its time-out")
         << "qca plc" << true << resultWith(ToolStatus::TimedOut)
-        << QStringList { "report: ==== ERROR@@ ====\nplcinit.exe did not answer within 180 s." } << false;
+        << QStringList { "report: ==== ERROR@@ ====\nplcinit.exe did not answer within 180 s." } << false << resetDone;
+    // Its end, where an error would be named, is unknown.
     QTest::newRow("timed out after Reset Device")
-        << "qca plc" << true << resultWith(ToolStatus::TimedOut, "Reset Device\n") << success << false;
+        << "qca plc" << true << resultWith(ToolStatus::TimedOut, "Reset Device\n")
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\nplcinit.exe did not finish within 180 s." } << false
+        << resetDone;
+    QTest::newRow("cut after Reset Device")
+        << "qca plc" << false << cutResult("Reset Device\n")
+        << QStringList { "report: ==== ERROR@@ ====\nReset Device\n" + cutLine("plcinit.exe") } << false << resetDone;
+    // The reset that follows a write without the configuration is judged like any other.
+    QTest::newRow("No, written, reset unfinished")
+        << "qca amp" << false << finishedResult("Reset Device\n")
+        << QStringList { "report: ==== ERROR ====\nRestoring\nampinit.exe did not finish within 30 s." } << true
+        << resultWith(ToolStatus::TimedOut, "Restoring\n");
 }
 
 void TestDeviceMaintenance::qcaFlashOutcomes()
@@ -434,13 +527,14 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     QFETCH(ToolResult, flash);
     QFETCH(QStringList, outcome);
     QFETCH(bool, reset);
+    QFETCH(ToolResult, resetResult);
     const QString tool = family == "qca plc" ? "plcinit.exe" : "ampinit.exe";
     ExtractingRunner runner;
     runner.answer("mac2pw.exe", "", devicePassword + "\n");
     runner.answer("hpavkey.exe", "", dak + "\n");
     runner.answer(tool, "-I", identityOutput(nmk));
     runner.answer(tool, "-R", flash);
-    runner.answer(tool, "-T", "Restore Factory Defaults\nReset Device\n");
+    runner.answer(tool, "-T", resetResult);
     ScriptedPrompter prompts;
     prompts.queueFile(m_qcaRelease);
     prompts.queueYes(keep);
@@ -495,12 +589,42 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
     QTest::newRow("no access key") << "hpavkey.exe" << QString() << finishedResult("\n")
                                    << "==== ERROR ====\nThe device access key could not be derived, so nothing was "
                                       "written:\nhpavkey.exe printed nothing.";
-    QTest::newRow("address not written") << "modpib.exe"
-                                         << "-M" << notStartedResult()
-                                         << notPrepared + "modpib.exe could not be started.";
-    QTest::newRow("network key not written")
+    QTest::newRow("identity cut at the bound")
+        << "plcinit.exe"
+        << "-I" << cutResult(identityOutput(currentNmk)) << keyNotRead + cutLine("plcinit.exe");
+    // Each step that writes into the PIB: modpib says nothing when it has done its work.
+    const auto failed = [&notPrepared](const QString &option, const QString &what) {
+        return notPrepared + "Writing " + what + " into the parameters (modpib.exe " + option + ") failed.\n";
+    };
+    const QString refusal = "modpib: function can't open PX-P500_PIBv01EUP01.pib: Permission denied\n";
+    const QList<QPair<QString, QString>> steps { { "-M", "the adapter's address" },
+        { "-D", "the adapter's access key" }, { "-N", "the network key" } };
+    for (const auto &[option, what] : steps) {
+        const QString tag = "modpib " + option + ", ";
+        QTest::newRow(qPrintable(tag + "refused"))
+            << "modpib.exe" << option << finishedResult(refusal, 1)
+            << failed(option, what) + refusal + "modpib.exe ended with exit status 1.";
+        QTest::newRow(qPrintable(tag + "exit status 1"))
+            << "modpib.exe" << option << finishedResult("", 1)
+            << failed(option, what) + "modpib.exe ended with exit status 1.";
+        QTest::newRow(qPrintable(tag + "Error line"))
+            << "modpib.exe" << option << finishedResult("Error: wrong PIB checksum\n")
+            << failed(option, what) + "Error: wrong PIB checksum";
+        QTest::newRow(qPrintable(tag + "no end"))
+            << "modpib.exe" << option << resultWith(ToolStatus::TimedOut, "writing\n")
+            << failed(option, what) + "writing\nmodpib.exe did not finish within 3 s.";
+    }
+    QTest::newRow("modpib -M, not started")
         << "modpib.exe"
-        << "-N" << resultWith(ToolStatus::Crashed) << notPrepared + "modpib.exe crashed.";
+        << "-M" << notStartedResult() << failed("-M", "the adapter's address") + "modpib.exe could not be started.";
+    QTest::newRow("modpib -N, crashed") << "modpib.exe"
+                                        << "-N" << resultWith(ToolStatus::Crashed)
+                                        << failed("-N", "the network key") + "modpib.exe crashed.";
+    // Its complaints may quote the key it was given; the report does not.
+    QTest::newRow("modpib -D, key quoted") << "modpib.exe"
+                                           << "-D" << finishedResult("modpib: Have '" + dak + "' instead of DAK\n", 1)
+                                           << failed("-D", "the adapter's access key")
+            + "modpib: Have '***' instead of DAK\nmodpib.exe ended with exit status 1.";
 }
 
 // A PIB that lacks the adapter's keys would take it out of reach or out of its network: nothing is
@@ -534,7 +658,7 @@ void TestDeviceMaintenance::brcmUpgrade_data()
 {
     QTest::addColumn<QString>("file"); // "ggl": an image; "GGL": an archive by that name; or an archive's nlist
     QTest::addColumn<QString>("network");
-    QTest::addColumn<QString>("write");
+    QTest::addColumn<ToolResult>("write");
     QTest::addColumn<QString>("identification");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QStringList>("calls"); // after the network read; <image> is the chosen file
@@ -542,7 +666,7 @@ void TestDeviceMaintenance::brcmUpgrade_data()
     QTest::addColumn<QString>("tileHfid");
 
     const QString network = "hfid: Home_FW110CE_PX-B600_FW1.10b05_FWDate:Mar 01 2017\nhfid: Home_FW1US_X\n";
-    const QString done = "upgrade_ggl() Done.\n";
+    const ToolResult done = finishedResult("upgrade_ggl() Done.\n");
     const QString read = "hfid: " + newHfid + "\n";
     const QString tool = "l2command.exe " + interfaceAddress;
     const QString write = tool + " upgrade_ggl %1 -m 0a:50:4c:00:20:03 [180000]";
@@ -579,11 +703,19 @@ void TestDeviceMaintenance::brcmUpgrade_data()
         << "PX-B600\n1\n" + us + "\n"
         << "hfid: " + brcmHfid << done << read << true
         << QStringList { unzip, write.arg("<tmp>/" + us), readBack, setUser } << success << newHfid;
-    QTest::newRow("nothing listed: the archive is written")
+    // The archive is no image: it is never written.
+    QTest::newRow("nothing listed: nothing written")
         << "0\n"
-        << network << "upgrade_ggl() Error: not an image\n"
-        << read << true << QStringList { unzip, write.arg("<image>") }
-        << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Error: not an image\n" } << brcmHfid;
+        << network << done << read << true << QStringList { unzip }
+        << QStringList { "report: ==== ERROR ====\nThe firmware archive holds no image for this adapter, so nothing "
+                         "was written:\nIts index lists no image for the network's region \"CE\"." }
+        << brcmHfid;
+    // Its end, where an error would be named, is unknown.
+    QTest::newRow("write unfinished after Done")
+        << "ggl" << network << resultWith(ToolStatus::TimedOut, "upgrade_ggl() Done.\n") << read << true
+        << QStringList { write.arg("<image>") }
+        << QStringList { "report: ==== ERROR ====\nupgrade_ggl() Done.\nl2command.exe did not finish within 180 s." }
+        << brcmHfid;
     // Only a whole identification is stored in the adapter; the user hears that it was not.
     const QString notRestored = "report: The firmware was written, but the adapter's identification was not "
                                 "restored:\nl2command.exe gave no single identification:\n";
@@ -601,7 +733,7 @@ void TestDeviceMaintenance::brcmUpgrade()
 {
     QFETCH(QString, file);
     QFETCH(QString, network);
-    QFETCH(QString, write);
+    QFETCH(ToolResult, write);
     QFETCH(QString, identification);
     QFETCH(bool, keep);
     QFETCH(QStringList, calls);
@@ -680,9 +812,14 @@ void TestDeviceMaintenance::brcmNothingWritten_data()
         << "image" << finishedResult("") << noRegion + "l2command.exe gave no identification:"
         << "";
     QTest::newRow("list cut short") << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_F")
-                                    << noRegion
-            + "l2command.exe gave no identification:\nhfid: Home_F\nl2command.exe did not finish within 180 s."
+                                    << noRegion + "l2command.exe did not finish within 180 s."
                                     << "";
+    QTest::newRow("hang after a whole line")
+        << "image" << resultWith(ToolStatus::TimedOut, "hfid: Home_FW110EU_PX-B600_FW1.10b05\n")
+        << noRegion + "l2command.exe did not finish within 180 s."
+        << "";
+    QTest::newRow("list cut at the bound")
+        << "image" << cutResult("hfid: Home_FW110EU_PX-B600_FW1.10b05\n") << noRegion + cutLine("l2command.exe") << "";
     QTest::newRow("wrong archive password") << "archive" << network << notOpened << "incorrect password";
     QTest::newRow("damaged archive") << "damaged" << network << notOpened << "incorrect password";
     QTest::newRow("not an archive") << "text" << network << notOpened << "zipfile";
@@ -736,6 +873,136 @@ void TestDeviceMaintenance::brcmNothingWritten()
         QCOMPARE(reports.first(), report);
 }
 
+void TestDeviceMaintenance::brcmArchiveWithoutAnImage_data()
+{
+    QTest::addColumn<QString>("kind"); // what the extractor leaves
+    QTest::addColumn<QString>("reason");
+    const QString badIndex = "Its index (nlist) is not a readable regular file of at most 1 MiB inside the archive.";
+    const QString badImage
+        = "Its index names \"PX-B600_FW111EU_20190115.ggl\", which is not a readable regular file inside the archive.";
+    QTest::newRow("no index") << "no index"
+                              << "The archive has no index (nlist).";
+    QTest::newRow("index linked out") << "index linked out" << badIndex;
+    QTest::newRow("index over 1 MiB") << "index over 1 MiB" << badIndex;
+    QTest::newRow("index a pipe") << "index a pipe" << badIndex;
+    QTest::newRow("no image of the region") << "no image of the region"
+                                            << "Its index lists no image for the network's region \"EU\".";
+    QTest::newRow("image missing") << "image missing" << badImage;
+    QTest::newRow("image a folder") << "image a folder" << badImage;
+    QTest::newRow("image a pipe") << "image a pipe" << badImage;
+    QTest::newRow("image linked out") << "image linked out" << badImage;
+}
+
+// An extractor that ends well may still leave no index, or one that names nothing usable: the archive
+// itself is no image, and nothing is written.
+void TestDeviceMaintenance::brcmArchiveWithoutAnImage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString image = "PX-B600_FW111EU_20190115.ggl";
+    const QString outside = m_dir.filePath("outside");
+    QVERIFY(writeFile(outside, "1\n" + image.toUtf8() + "\n"));
+    const QString archive = m_dir.filePath("PX-B600_FW111_20190115.zip");
+    QVERIFY(writeFile(archive, "archive"));
+    bool made = true;
+    FakeExtractor runner;
+    runner.unpack = [&](const QDir &folder) {
+        const QString listed = kind == "no image of the region" ? QString(image).replace("EU", "US") : image;
+        const QByteArray index = "1\n" + listed.toUtf8() + "\n";
+        const QString nlist = folder.filePath("nlist");
+        if (kind == "index linked out")
+            made = QFile::link(outside, nlist);
+        else if (kind == "index a pipe")
+            made = makePipe(nlist);
+        else if (kind == "index over 1 MiB")
+            made = writeFile(nlist, index + QByteArray(1024 * 1024, '\n'));
+        else if (kind != "no index")
+            made = writeFile(nlist, index);
+        const QString entry = folder.filePath(listed);
+        if (kind == "image a folder")
+            made = made && folder.mkdir(listed);
+        else if (kind == "image a pipe")
+            made = made && makePipe(entry);
+        else if (kind == "image linked out")
+            made = made && QFile::link(outside, entry);
+        else if (kind != "image missing")
+            made = made && writeFile(entry, "image");
+    };
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
+    runner.answer("l2command.exe", "upgrade_ggl", "upgrade_ggl() Done.\n");
+    ScriptedPrompter prompts;
+    prompts.queueFile(archive);
+    prompts.queueYes(true);
+    QVERIFY(click(*placedTile(*window, adapter("brcm")), "buttonFirmwareUpgrade"));
+
+    QVERIFY2(made, "the extractor's files could not be made");
+    QCOMPARE(described(runner.calls()).filter("upgrade_ggl"), QStringList());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report),
+        QStringList { "==== ERROR ====\nThe firmware archive holds no image for this adapter, so nothing was "
+                      "written:\n"
+            + reason });
+}
+
+void TestDeviceMaintenance::extractorCutShortOpensNothing_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<ToolResult>("unpacked");
+    QTest::addColumn<QString>("report");
+    const QString unzip = QFileInfo(extractorProgram()).fileName();
+    const QString notOpened = "The firmware archive could not be opened:\n";
+    const QString noImage = "==== ERROR ====\nCannot find proper file image in nlist.\n";
+    const ToolResult crashed = resultWith(ToolStatus::Crashed, "inflating: nlist\n");
+    const ToolResult stopped = resultWith(ToolStatus::TimedOut, "inflating: nlist\n");
+    QTest::newRow("qca plc, crashed") << "qca plc" << crashed
+                                      << noImage + notOpened + "inflating: nlist\n" + unzip + " crashed.";
+    QTest::newRow("qca plc, stopped after a line")
+        << "qca plc" << stopped << noImage + notOpened + "inflating: nlist\n" + unzip + " did not finish within 30 s.";
+    QTest::newRow("brcm, crashed") << "brcm" << crashed
+                                   << "==== ERROR ====\n" + notOpened + "inflating: nlist\n" + unzip + " crashed.";
+    QTest::newRow("brcm, stopped after a line")
+        << "brcm" << stopped
+        << "==== ERROR ====\n" + notOpened + "inflating: nlist\n" + unzip + " did not finish within 30 s.";
+}
+
+// An extractor that crashed or was stopped may have cut short any file it left, the index whole or not:
+// nothing of it is written.
+void TestDeviceMaintenance::extractorCutShortOpensNothing()
+{
+    QFETCH(QString, family);
+    QFETCH(ToolResult, unpacked);
+    QFETCH(QString, report);
+    const QString archive = m_dir.filePath("PX_FW111_20190115.zip");
+    QVERIFY(writeFile(archive, "archive"));
+    FakeExtractor runner;
+    bool made = true;
+    // A whole index that names files of the archive.
+    const QByteArray index
+        = family == "brcm" ? "1\nPX-B600_FW111EU_20190115.ggl\n" : "PX-P500.nvm\n1\nPX-P500_PIBv01EUP01.pib\n";
+    runner.unpack = [&made, &index](const QDir &folder) {
+        for (const char *name : { "PX-P500.nvm", "PX-P500_PIBv01EUP01.pib", "PX-B600_FW111EU_20190115.ggl" })
+            made = made && writeFile(folder.filePath(name), "cut sh");
+        made = made && writeFile(folder.filePath("nlist"), index);
+    };
+    runner.result = unpacked;
+    const auto window = scannedWindow(runner);
+    QVERIFY(window);
+    runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    ScriptedPrompter prompts;
+    prompts.queueFile(archive);
+    prompts.queueYes(false);
+    QVERIFY(click(*placedTile(*window, adapter(family)), "buttonFirmwareUpgrade"));
+
+    QVERIFY(made);
+    const QStringList calls = described(runner.calls());
+    QCOMPARE(calls.filter(QRegularExpression("modpib|upgrade_ggl| -R ")), QStringList());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report), QStringList { report });
+}
+
 void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
 {
     QTest::addColumn<ToolResult>("identification");
@@ -744,13 +1011,23 @@ void TestDeviceMaintenance::brcmIdentificationNotRestored_data()
     QTest::addColumn<QString>("why");
     const ToolResult read = finishedResult("hfid: " + newHfid + "\n");
     QTest::newRow("read cut short") << resultWith(ToolStatus::TimedOut, "hfid: Home_PX") << finishedResult("") << false
-                                    << "l2command.exe gave no single identification:\nhfid: Home_PX\nl2command.exe "
-                                       "did not finish within 30 s.";
+                                    << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("read hangs after its line")
+        << resultWith(ToolStatus::TimedOut, "hfid: " + newHfid + "\n") << finishedResult("") << false
+        << "l2command.exe did not finish within 30 s.";
+    QTest::newRow("read cut at the bound")
+        << cutResult("hfid: " + newHfid + "\n") << finishedResult("") << false << cutLine("l2command.exe");
+    // It ended by itself, but its line did not: the identification may have lost its end.
+    QTest::newRow("identification without its line break")
+        << finishedResult("hfid: Home_PX-B600_FW1.11b01_FW") << finishedResult("") << false
+        << "l2command.exe gave no single identification:\nhfid: Home_PX-B600_FW1.11b01_FW";
     QTest::newRow("read crashed") << resultWith(ToolStatus::Crashed, "hfid: " + newHfid) << finishedResult("") << false
                                   << "l2command.exe crashed.";
     QTest::newRow("restore crashed") << read << resultWith(ToolStatus::Crashed) << true << "l2command.exe crashed.";
     QTest::newRow("restore refused") << read << finishedResult("set_hfid() Error: refused\n") << true
                                      << "set_hfid() Error: refused";
+    QTest::newRow("restore hangs after a line") << read << resultWith(ToolStatus::TimedOut, "set_hfid() user\n") << true
+                                                << "set_hfid() user\nl2command.exe did not finish within 30 s.";
 }
 
 void TestDeviceMaintenance::brcmIdentificationNotRestored()

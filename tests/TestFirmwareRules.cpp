@@ -150,6 +150,11 @@ void TestFirmwareRules::hfidReadings_data()
                          << "hfid:  M_FW1_FWDate:x" << QVariant("M_FW1_FWDate:x");
     QTest::newRow("no blank after the colon") << "hfid:M_FW1"
                                               << "hfid:M_FW1" << QVariant();
+    // The call ended by itself, but its line did not: the rest of the identification may be missing.
+    QTest::newRow("line without its break") << "hfid: Home_PX-B600_FW1.11b01_FW"
+                                            << "hfid: Home_PX-B600_FW1.11b01_FW" << QVariant();
+    QTest::newRow("Windows line break") << "hfid: M_FW1\r\n"
+                                        << "hfid: M_FW1" << QVariant("M_FW1");
     QTest::newRow("error") << "get_hfid() Error: no device answered."
                            << "" << QVariant();
     QTest::newRow("empty") << ""
@@ -173,52 +178,65 @@ void TestFirmwareRules::qcaReleaseList_data()
     QTest::addColumn<QString>("deviceKey");
     QTest::addColumn<QString>("nvm");
     QTest::addColumn<QString>("pib");
+    QTest::addColumn<QString>("rejected");
     QTest::newRow("match") << "M.nvm\r\n2\r\nM_PIBv01USP01.pib\r\nM_PIBv01EUP01.pib\r\n"
                            << "EUP01"
                            << "M.nvm"
-                           << "M_PIBv01EUP01.pib";
+                           << "M_PIBv01EUP01.pib"
+                           << "";
     QTest::newRow("first of several") << " M.nvm \n 3 \nA_PIBv01EUP01.pib\nB_PIBv01EUP01.pib\nC.pib\n"
                                       << "EUP01"
                                       << "M.nvm"
-                                      << "A_PIBv01EUP01.pib";
+                                      << "A_PIBv01EUP01.pib"
+                                      << "";
     QTest::newRow("beyond the count") << "M.nvm\n1\nM_PIBv01USP01.pib\nM_PIBv01EUP01.pib\n"
                                       << "EUP01"
                                       << "M.nvm"
+                                      << ""
                                       << "";
     QTest::newRow("N = 0") << "M.nvm\n0\nM_PIBv01EUP01.pib\n"
                            << "EUP01"
                            << "M.nvm"
+                           << ""
                            << "";
     QTest::newRow("negative N") << "M.nvm\n-1\nM_PIBv01EUP01.pib\n"
                                 << "EUP01"
                                 << "M.nvm"
+                                << ""
                                 << "";
     QTest::newRow("N not a number") << "M.nvm\ntwo\nM_PIBv01EUP01.pib\n"
                                     << "EUP01"
                                     << "M.nvm"
+                                    << ""
                                     << "";
     QTest::newRow("count larger than the list") << "M.nvm\n2147483647\nM_PIBv01EUP01.pib"
                                                 << "EUP01"
                                                 << "M.nvm"
-                                                << "M_PIBv01EUP01.pib";
+                                                << "M_PIBv01EUP01.pib"
+                                                << "";
     QTest::newRow("no match") << "M.nvm\n1\nM_PIBv01USP01.pib\n"
                               << "EUP01"
                               << "M.nvm"
+                              << ""
                               << "";
     QTest::newRow("leaving PIB") << "M.nvm\n2\n../M_PIBv01EUP01.pib\nM_PIBv01EUP01.pib\n"
                                  << "EUP01"
                                  << "M.nvm"
-                                 << "M_PIBv01EUP01.pib";
+                                 << "M_PIBv01EUP01.pib"
+                                 << "";
     QTest::newRow("leaving PIB that matches") << "M.nvm\n2\nx/../M_PIBv01EUP01\nM_PIBv01EUP01.pib\n"
                                               << "EUP01"
                                               << "M.nvm"
-                                              << "";
+                                              << ""
+                                              << "x/../M_PIBv01EUP01";
     QTest::newRow("leaving NVM") << "../M.nvm\n1\nM_PIBv01EUP01.pib\n"
                                  << "EUP01"
                                  << ""
-                                 << "M_PIBv01EUP01.pib";
+                                 << "M_PIBv01EUP01.pib"
+                                 << "../M.nvm";
     QTest::newRow("no nlist") << ""
                               << "EUP01"
+                              << ""
                               << ""
                               << "";
 }
@@ -230,6 +248,7 @@ void TestFirmwareRules::qcaReleaseList()
     const QcaReleaseList list = readQcaReleaseList(nlist.split('\n'), deviceKey, notClimbing);
     QTEST(list.nvmName, "nvm");
     QTEST(list.pibName, "pib");
+    QTEST(list.rejected, "rejected");
 }
 
 void TestFirmwareRules::broadcomImageName_data()
@@ -238,26 +257,37 @@ void TestFirmwareRules::broadcomImageName_data()
     QTest::addColumn<QString>("currentRegion");
     QTest::addColumn<bool>("extracted");
     QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("rejected");
     QTest::newRow("count first, first of the region") << "3\nM_FW101US_1.ggl\nM_FW101EU_1.ggl\nN_FW101EU_1.ggl\n"
-                                                      << "EU" << true << "M_FW101EU_1.ggl";
+                                                      << "EU" << true << "M_FW101EU_1.ggl"
+                                                      << "";
     QTest::newRow("count first, no region") << "2\nM_FW101US_1.ggl\nM_FW101EU_1.ggl\n"
-                                            << "0" << true << "";
+                                            << "0" << true << ""
+                                            << "";
     QTest::newRow("count first, extractor failed") << "1\r\nM_FW101EU_1.ggl\r\n"
-                                                   << "EU" << false << "M_FW101EU_1.ggl";
+                                                   << "EU" << false << "M_FW101EU_1.ggl"
+                                                   << "";
     QTest::newRow("name first") << "PX-B600\n1\nM_FW101US_1.ggl\n"
-                                << "EU" << true << "M_FW101US_1.ggl";
+                                << "EU" << true << "M_FW101US_1.ggl"
+                                << "";
     QTest::newRow("name first, extractor failed") << "PX-B600\n1\nM_FW101US_1.ggl\n"
-                                                  << "EU" << false << "";
+                                                  << "EU" << false << ""
+                                                  << "";
     QTest::newRow("name first, M = 0") << "PX-B600\n0\nM_FW101US_1.ggl\n"
-                                       << "EU" << true << "";
+                                       << "EU" << true << ""
+                                       << "";
     QTest::newRow("name first wins") << "1\n5\nM_FW101US_1.ggl\n"
-                                     << "US" << true << "M_FW101US_1.ggl";
+                                     << "US" << true << "M_FW101US_1.ggl"
+                                     << "";
     QTest::newRow("leaving name") << "PX-B600\n1\n../M_FW101EU_1.ggl\n"
-                                  << "EU" << true << "";
+                                  << "EU" << true << ""
+                                  << "../M_FW101EU_1.ggl";
     QTest::newRow("empty name never taken") << "2\n\nM_FW101EU_1.ggl\n"
-                                            << "" << true << "";
+                                            << "" << true << ""
+                                            << "";
     QTest::newRow("no nlist") << ""
-                              << "EU" << true << "";
+                              << "EU" << true << ""
+                              << "";
 }
 
 void TestFirmwareRules::broadcomImageName()
@@ -265,7 +295,9 @@ void TestFirmwareRules::broadcomImageName()
     QFETCH(QString, nlist);
     QFETCH(QString, currentRegion);
     QFETCH(bool, extracted);
-    QTEST(readBroadcomImageName(nlist.split('\n'), currentRegion, extracted, notClimbing), "taken");
+    const BroadcomImageName image = readBroadcomImageName(nlist.split('\n'), currentRegion, extracted, notClimbing);
+    QTEST(image.name, "taken");
+    QTEST(image.rejected, "rejected");
 }
 
 // Each check asks the file system; an index of many names must not cost a check per name.
@@ -288,7 +320,7 @@ void TestFirmwareRules::onlyTheNamesTakenAreChecked()
     for (int i = 0; i < 99999; ++i)
         images << QStringLiteral("M_FW101US_%1.ggl").arg(i);
     images << "M_FW101EU_1.ggl";
-    QCOMPARE(readBroadcomImageName(images, "EU", true, recording), QStringLiteral("M_FW101EU_1.ggl"));
+    QCOMPARE(readBroadcomImageName(images, "EU", true, recording).name, QStringLiteral("M_FW101EU_1.ggl"));
     QCOMPARE(checked, QStringList { "M_FW101EU_1.ggl" });
 }
 
@@ -296,20 +328,23 @@ void TestFirmwareRules::namesStayInside_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("file") << "image.ggl" << true;
-    QTest::newRow("missing file in a folder") << "sub/new.pib" << true;
-    QTest::newRow("parent") << "../x" << false;
-    QTest::newRow("parent inside the name") << "sub/../../x" << false;
-    QTest::newRow("backslash parent") << "sub\\..\\..\\x" << false;
-    QTest::newRow("absolute") << "/etc/passwd" << false;
-    QTest::newRow("drive") << "C:/x.pib" << false;
-    QTest::newRow("link out") << "out.pib" << false;
-    QTest::newRow("folder link out") << "outfolder/x.pib" << false;
-    QTest::newRow("dangling link") << "dangling.pib" << false;
-    QTest::newRow("dangling folder link") << "gone/x.pib" << false;
-    QTest::newRow("link inside") << "in.pib" << true;
-    QTest::newRow("folder link inside") << "insub/x.pib" << true;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<bool>("usable"); // a file a tool may be given
+    QTest::newRow("file") << "image.ggl" << true << true;
+    QTest::newRow("missing file in a folder") << "sub/new.pib" << true << false;
+    QTest::newRow("folder") << "sub" << true << false;
+    QTest::newRow("pipe") << "pipe.ggl" << true << false;
+    QTest::newRow("parent") << "../x" << false << false;
+    QTest::newRow("parent inside the name") << "sub/../../x" << false << false;
+    QTest::newRow("backslash parent") << "sub\\..\\..\\x" << false << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false << false;
+    QTest::newRow("drive") << "C:/x.pib" << false << false;
+    QTest::newRow("link out") << "out.pib" << false << false;
+    QTest::newRow("folder link out") << "outfolder/x.pib" << false << false;
+    QTest::newRow("dangling link") << "dangling.pib" << false << false;
+    QTest::newRow("dangling folder link") << "gone/x.pib" << false << false;
+    QTest::newRow("link inside") << "in.pib" << true << true;
+    QTest::newRow("folder link inside") << "insub/x.pib" << true << false;
+    QTest::newRow("empty") << "" << false << false;
 }
 
 void TestFirmwareRules::namesStayInside()
@@ -327,21 +362,29 @@ void TestFirmwareRules::namesStayInside()
     QVERIFY(QFile::link(outside.filePath("missing"), folder.filePath("gone")));
     QVERIFY(QFile::link(folder.filePath("image.ggl"), folder.filePath("in.pib")));
     QVERIFY(QFile::link(folder.filePath("sub"), folder.filePath("insub")));
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.ggl")).constData(), 0600), 0);
+#endif
     QTEST(staysInside(unpacked.path(), name), "inside");
+    QTEST(isUsableEntry(unpacked.path(), name), "usable");
 }
 
 void TestFirmwareRules::nlistFile_data()
 {
     QTest::addColumn<QString>("kind"); // what "nlist" is in the unpacked folder
+    QTest::addColumn<int>("state"); // Nlist::State
     QTest::addColumn<QStringList>("lines");
     const QStringList lines { "M.nvm", "0", "" };
-    QTest::newRow("file") << "file" << lines;
-    QTest::newRow("link inside") << "link inside" << lines;
-    QTest::newRow("link out") << "link out" << QStringList();
-    QTest::newRow("pipe") << "pipe" << QStringList();
-    QTest::newRow("1 MiB") << "1 MiB" << QStringList { "M.nvm", "0", QString(1024 * 1024 - 8, 'x') };
-    QTest::newRow("over 1 MiB") << "over 1 MiB" << QStringList();
-    QTest::newRow("missing") << "missing" << QStringList();
+    QTest::newRow("file") << "file" << int(Nlist::Read) << lines;
+    QTest::newRow("link inside") << "link inside" << int(Nlist::Read) << lines;
+    QTest::newRow("link out") << "link out" << int(Nlist::Unusable) << QStringList();
+    QTest::newRow("dangling link") << "dangling link" << int(Nlist::Unusable) << QStringList();
+    QTest::newRow("folder") << "folder" << int(Nlist::Unusable) << QStringList();
+    QTest::newRow("pipe") << "pipe" << int(Nlist::Unusable) << QStringList();
+    QTest::newRow("1 MiB") << "1 MiB" << int(Nlist::Read)
+                           << QStringList { "M.nvm", "0", QString(1024 * 1024 - 8, 'x') };
+    QTest::newRow("over 1 MiB") << "over 1 MiB" << int(Nlist::Unusable) << QStringList();
+    QTest::newRow("missing") << "missing" << int(Nlist::Missing) << QStringList();
 }
 
 void TestFirmwareRules::nlistFile()
@@ -363,6 +406,10 @@ void TestFirmwareRules::nlistFile()
     } else if (kind == "link out") {
         QVERIFY(write(outside.filePath("list.txt"), index));
         QVERIFY(QFile::link(outside.filePath("list.txt"), nlist));
+    } else if (kind == "dangling link") {
+        QVERIFY(QFile::link(outside.filePath("missing.txt"), nlist));
+    } else if (kind == "folder") {
+        QVERIFY(QDir(unpacked.path()).mkdir("nlist"));
     } else if (kind == "pipe") {
 #ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(nlist).constData(), 0600), 0);
@@ -372,7 +419,9 @@ void TestFirmwareRules::nlistFile()
     } else if (kind.endsWith("MiB")) {
         QVERIFY(write(nlist, index + QByteArray(1024 * 1024 - index.size() + kind.startsWith("over"), 'x')));
     }
-    QTEST(nlistLines(unpacked.path()), "lines");
+    const Nlist read = readNlist(unpacked.path());
+    QTEST(int(read.state), "state");
+    QTEST(read.lines, "lines");
 }
 
 void TestFirmwareRules::extractorBesideTheProgramFirst()
@@ -479,7 +528,8 @@ void TestFirmwareRules::unpackFolderGoesWithReadOnlyParts()
     }
     QVERIFY(!QFileInfo::exists(path));
     // A link inside led out: what it points to keeps its permissions.
-    QCOMPARE(QFileInfo(kept).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadOwner), QFileDevice::ReadOwner);
+    QCOMPARE(
+        QFileInfo(kept).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadOwner), QFileDevice::ReadOwner);
     QVERIFY(QFile::setPermissions(kept, readOnly | QFileDevice::WriteOwner));
 }
 

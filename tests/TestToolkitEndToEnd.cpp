@@ -118,6 +118,7 @@ private slots:
     void firmwareUpgrade_data();
     void firmwareUpgrade();
     void anUnprivilegedUserIsToldWhatToDo();
+    void readOnlyParametersAreNeverFlashed();
 
 private:
     void writeNetwork(const QJsonArray &faults = {});
@@ -472,6 +473,111 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));
+}
+
+// An ordinary user runs the program, the toolkit given its raw socket as the README says; the release's
+// PIBs are stored read-only, so modpib cannot write the adapter's address into the one unpacked. Root
+// writes a read-only file all the same, so every child runs as another user here.
+void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const QString zip = QStandardPaths::findExecutable("zip");
+    if (setpriv.isEmpty() || zip.isEmpty())
+        QSKIP("needs util-linux's setpriv to run the toolkit as another user and Info-ZIP's zip for the release");
+    // The capability stands in for the README's setcap, which would change the installed programs.
+    const QStringList asUser
+        = { "--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=+net_raw", "--ambient-caps=+net_raw" };
+    ToolCall probe = toolCall(setpriv, asUser + QStringList { "true" }, 10000);
+    probe.readsErrorOutput = true;
+    const ToolResult probed = runTool(probe);
+    const QString cannot = "needs root to run the toolkit as an ordinary user with CAP_NET_RAW: ";
+    if (probed.status != ToolStatus::Finished || probed.exitCode != 0)
+        QSKIP(qPrintable(cannot + probed.output.trimmed()));
+    for (QFileInfo step(QDir::tempPath()); !step.isRoot(); step = QFileInfo(step.path())) {
+        if (!step.permission(QFileDevice::ExeOther))
+            QSKIP(qPrintable("an ordinary user cannot reach the temporary folder " + QDir::tempPath()));
+    }
+
+    // Every child as that user; what it ran, one line each, its options without their values (secrets).
+    class OrdinaryUserRunner : public ProcessToolRunner
+    {
+    public:
+        QString setpriv;
+        QStringList asUser;
+        QStringList ran;
+        ToolResult run(const ToolCall &call) override
+        {
+            ran << QFileInfo(call.program).fileName() + ' ' + call.arguments.filter(QRegularExpression("^-")).join(' ');
+            // The unpacking folder would be the user's own.
+            if (!call.workingDirectory.isEmpty())
+                QFile::setPermissions(call.workingDirectory,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther);
+            ToolCall demoted = call;
+            demoted.program = setpriv;
+            demoted.arguments = asUser + QStringList { call.program } + call.arguments;
+            demoted.hiddenArguments.clear();
+            for (const int position : call.hiddenArguments)
+                demoted.hiddenArguments << position + asUser.size() + 1;
+            return ProcessToolRunner::run(demoted);
+        }
+    } ordinary;
+    ordinary.setpriv = setpriv;
+    ordinary.asUser = asUser;
+
+    // The release as the toolkit flashes it, its PIB read-only, in a folder the user can read.
+    QProcess images;
+    images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
+    QVERIFY(images.waitForFinished(30000));
+    QTemporaryDir shared;
+    QVERIFY(QFile::setPermissions(shared.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    const QString image = m_dir.filePath("images/PX-P500_FW111_20190115");
+    const QString pibName = "PX-P500_PIBv01EUP01.pib";
+    QVERIFY(QFile::copy(image + ".nvm", shared.filePath("PX-P500.nvm")));
+    QVERIFY(QFile::copy(image + ".pib", shared.filePath(pibName)));
+    QVERIFY(QFile::setPermissions(
+        shared.filePath(pibName), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QFile nlist(shared.filePath("nlist"));
+    QVERIFY(nlist.open(QIODevice::WriteOnly));
+    nlist.write(("PX-P500.nvm\n1\n" + pibName + "\n").toUtf8());
+    nlist.close();
+    const QString archive = shared.filePath("PX-P500_FW111.zip");
+    runTool(toolCall(zip,
+        { "-j", "-P", archivePassword(), archive, nlist.fileName(), shared.filePath("PX-P500.nvm"),
+            shared.filePath(pibName) },
+        10000, { 2 }));
+    QVERIFY(QFile::exists(archive));
+
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    const auto local = std::find_if(
+        devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == localPlc.toLower(); });
+    QVERIFY(local != devices.cend());
+    const QJsonObject before = adapterState(localPlc);
+
+    ToolkitRunner runner(&ordinary);
+    runner.setReadBackPauses({ 0, 100, 300 });
+    FirmwareJob job;
+    job.device = *local;
+    job.linked = pickLinkedInterface(interfaces);
+    job.firmwarePath = archive;
+    job.keepConfiguration = true;
+    job.archivePassword = archivePassword();
+    job.extractor = extractorProgram();
+    const FirmwareWrite outcome = qcaFirmwareUpgrade(runner, job, [](const QString &) {});
+
+    QCOMPARE(outcome.kind, FirmwareWrite::Stopped);
+    QVERIFY2(outcome.report.startsWith("==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing "
+                                       "was written:\nWriting the adapter's address into the parameters (modpib.exe "
+                                       "-M) failed.\n")
+            && outcome.report.contains("Permission denied"),
+        qPrintable(outcome.report));
+    // The user reached the adapter (its key was read for the PIB), and no flash session was started.
+    QVERIFY2(!ordinary.ran.filter(QRegularExpression("^plctool .*-I")).isEmpty(), qPrintable(ordinary.ran.join('\n')));
+    QVERIFY2(ordinary.ran.filter(QRegularExpression("^plctool .*-FF")).isEmpty(), qPrintable(ordinary.ran.join('\n')));
+    QCOMPARE(adapterState(localPlc), before);
 }
 
 int main(int argc, char *argv[])
