@@ -33,7 +33,10 @@ QString reportText(const QString &text)
 {
     if (text.size() <= reportTextLimit)
         return text;
+    // The end stays in view: it holds the line that says how the tool ended.
+    const int tail = reportTextLimit / 16;
     const int left = text.size() - reportTextLimit;
-    return text.left(reportTextLimit) + QLatin1Char('\n')
-        + Texts::tr("... %1 more characters are not shown here; the log holds them.").arg(left);
+    return text.left(reportTextLimit - tail) + QLatin1Char('\n')
+        + Texts::tr("... %1 more characters are not shown here; the log holds them. ...").arg(left) + QLatin1Char('\n')
+        + text.right(tail);
 }

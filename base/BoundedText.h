@@ -9,6 +9,6 @@ QString quotedWords(const QString &words, int lines = 3, int characters = 300);
 // The most of its text a report's view holds; the log keeps the whole.
 constexpr int reportTextLimit = 64 * 1024;
 
-// A report's text as its view shows it: at most reportTextLimit characters, then a line that says how
-// much was left out.
+// A report's text as its view shows it: at most reportTextLimit characters of it, its beginning and its
+// end, with a line between them that says how much was left out.
 QString reportText(const QString &text);

@@ -90,12 +90,16 @@ void TestCallOutcome::aReportHoldsAtMost64KiB()
 {
     const QString small = "==== ERROR ====\nshort";
     QCOMPARE(reportText(small), small);
-    const QString large = "==== ERROR ====\n" + QString(200 * 1024, 'q');
+    const QString faultLine = "\nl2command.exe did not finish within 30 s.";
+    const QString large = "==== ERROR ====\n" + QString(200 * 1024, 'q') + faultLine;
     const QString shown = reportText(large);
-    QVERIFY(shown.startsWith(large.left(reportTextLimit)));
     QVERIFY(shown.size() < reportTextLimit + 200);
-    QVERIFY2(shown.endsWith("more characters are not shown here; the log holds them."), qPrintable(shown.right(100)));
-    QVERIFY(shown.contains(QString::number(large.size() - reportTextLimit)));
+    QVERIFY(shown.startsWith("==== ERROR ====\nqqq"));
+    // How the tool ended is what the reader looks for.
+    QVERIFY(shown.endsWith(faultLine));
+    const QString left = QString::number(large.size() - reportTextLimit);
+    QVERIFY2(shown.contains("\n... " + left + " more characters are not shown here; the log holds them. ...\n"),
+        qPrintable(shown.mid(reportTextLimit - 5000, 200)));
 }
 
 QTEST_GUILESS_MAIN(TestCallOutcome)
