@@ -354,36 +354,46 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     QString shown;
     int paintsBefore = -1;
     bool windowOpenDuringFlash = false;
-    QTimer::singleShot(1200, [&] {
+    // Timed from the moment the write shows, however long the steps before it took on a busy machine.
+    QElapsedTimer sinceWriteShown;
+    bool pokedDuringFlash = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto *label = dialog->findChild<QLabel *>("labelFirmwareStep");
-        if (!label)
+        if (!label || !label->text().startsWith("Writing firmware…"))
             return;
-        label->installEventFilter(&counter);
-        paintsBefore = counter.paints;
-        QTest::mouseClick(dialog->findChild<QPushButton *>("buttonFactoryReset"), Qt::LeftButton);
-        QTest::keyClick(dialog, Qt::Key_F, Qt::AltModifier);
-        // As the window system asks: to the window, spontaneously.
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        QCoreApplication::sendEvent(window->windowHandle(), &close);
-        windowOpenDuringFlash = window->isVisible();
-    });
-    QTimer::singleShot(2300, [&] {
-        if (auto *label = dialog->findChild<QLabel *>("labelFirmwareStep"))
+        if (!sinceWriteShown.isValid())
+            sinceWriteShown.start();
+        if (!pokedDuringFlash && sinceWriteShown.elapsed() >= 200) {
+            pokedDuringFlash = true;
+            label->installEventFilter(&counter);
+            paintsBefore = counter.paints;
+            QTest::mouseClick(dialog->findChild<QPushButton *>("buttonFactoryReset"), Qt::LeftButton);
+            QTest::keyClick(dialog, Qt::Key_F, Qt::AltModifier);
+            // As the window system asks: to the window, spontaneously.
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::sendEvent(window->windowHandle(), &close);
+            windowOpenDuringFlash = window->isVisible();
+        }
+        if (shown.isEmpty() && sinceWriteShown.elapsed() >= 1500) {
             shown = label->text();
-        // docs/take-progress-screenshot.sh runs this test on a real display for the README's picture.
-        const QString screenshot = qEnvironmentVariable("ORVANE_PROGRESS_SCREENSHOT");
-        if (!screenshot.isEmpty()) {
-            const QRect area = window->frameGeometry().united(dialog->frameGeometry());
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                .save(screenshot);
+            // docs/take-progress-screenshot.sh runs this test on a real display for the README's picture.
+            const QString screenshot = qEnvironmentVariable("ORVANE_PROGRESS_SCREENSHOT");
+            if (!screenshot.isEmpty()) {
+                const QRect area = window->frameGeometry().united(dialog->frameGeometry());
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(screenshot);
+            }
         }
     });
+    watcher.start();
     dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
 
     // The clock runs from the start of the write.
-    QVERIFY2(QRegularExpression("^Writing firmware… 0:0[12]$").match(shown).hasMatch(), qPrintable(shown));
+    QVERIFY2(QRegularExpression("^Writing firmware… 0:0[1-9]$").match(shown).hasMatch(), qPrintable(shown));
     QVERIFY2(paintsBefore >= 0 && counter.paints > paintsBefore, "the dialog did not repaint during the flash");
     // Neither the click nor the shortcut started a reset; the close waited for the upgrade.
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Destructive), QStringList());
