@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/ToolCall.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/ToolCall.h"
 
 #include <QList>
 #include <QString>

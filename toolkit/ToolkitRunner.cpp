@@ -1,11 +1,11 @@
 #include "toolkit/ToolkitRunner.h"
 
+#include "discovery/IdentityBlocks.h"
+#include "toolkit/ToolkitCalls.h"
 #include "tools/CallFault.h"
 #include "tools/SecretScrubber.h"
 #include "tools/ToolNames.h"
 #include "tools/ToolProcess.h"
-#include "discovery/IdentityBlocks.h"
-#include "toolkit/ToolkitCalls.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -175,9 +175,9 @@ ToolResult ToolkitRunner::serveFlash(const ToolCall &call, const QString &interf
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
     const QString address = call.arguments.value(call.arguments.size() - 1);
-    const QList<ToolkitStep> steps = toolkitFlashSteps(manager, interfaceName,
-        valueAfter(call.arguments, QStringLiteral("-N")), valueAfter(call.arguments, QStringLiteral("-P")), address,
-        call.timeoutMs);
+    const QList<ToolkitStep> steps
+        = toolkitFlashSteps(manager, interfaceName, valueAfter(call.arguments, QStringLiteral("-N")),
+            valueAfter(call.arguments, QStringLiteral("-P")), address, call.timeoutMs);
     QString output;
     QString failure;
     for (const ToolkitStep &step : steps) {
@@ -227,7 +227,8 @@ ToolResult ToolkitRunner::serveBroadcom(const ToolCall &call)
     if (command == QLatin1String("discover_list"))
         return finishedResult(broadcomNodesNotFound);
     return finishedResult(
-        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")), 1);
+        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")),
+        1);
 }
 
 // The Windows path sets every Qualcomm Atheros adapter's key with the Broadcom tool's authorize
@@ -281,7 +282,8 @@ QString ToolkitRunner::localKeyFailure(
     const QString refused = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!refused.isEmpty())
         return refused;
-    const Identity keyed = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)), m_readBackPausesMs);
+    const Identity keyed
+        = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)), m_readBackPausesMs);
     if (!keyed.block)
         return ToolkitTexts::tr("the adapter cabled to %1 confirmed the key, then did not answer: %2")
             .arg(interfaceName, keyed.failure);
@@ -306,17 +308,17 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
         return ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
             .arg(address, interfaceName, before.failure);
     const ToolCall keyCall = toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
-    const QString refused = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served,
-        interfaceName);
+    const QString refused
+        = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served, interfaceName);
     if (!refused.isEmpty())
         return refused;
 
-    const QString notTaken
-        = ToolkitTexts::tr("%1 still answers with its old key: it did not take the new one (is its device password right?)")
-              .arg(address);
-    const QString notAnswering
-        = ToolkitTexts::tr("%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)")
-              .arg(address);
+    const QString notTaken = ToolkitTexts::tr(
+        "%1 still answers with its old key: it did not take the new one (is its device password right?)")
+                                 .arg(address);
+    const QString notAnswering = ToolkitTexts::tr(
+        "%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)")
+                                     .arg(address);
     if (local.block->nmk == newKey) {
         // The local adapter is already on the new network: the adapter stays where it was.
         const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
@@ -324,7 +326,8 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
             return notAnswering;
         return keyed.block->nmk == newKey ? QString() : notTaken;
     }
-    const Identity stayed = readIdentityUntil(interfaceName, address, served,
+    const Identity stayed = readIdentityUntil(
+        interfaceName, address, served,
         [&newKey](const Identity &identity) { return !identity.block || identity.block->nmk == newKey; },
         m_readBackPausesMs);
     if (stayed.block)
@@ -333,8 +336,9 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
     QString failure;
     const QString joined = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!joined.isEmpty()) {
-        failure = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
-                      .arg(address, interfaceName, joined);
+        failure
+            = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
+                  .arg(address, interfaceName, joined);
     } else {
         const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
         if (!keyed.block || keyed.block->nmk != newKey)
@@ -412,7 +416,8 @@ QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResu
     }
     const QString said
         = replaceSecrets(complaints.join(QLatin1String("; ")), secretsOf(toolkitCall) + secretsOf(served));
-    return said.isEmpty() ? ToolkitTexts::tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName()) : said;
+    return said.isEmpty() ? ToolkitTexts::tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName())
+                          : said;
 }
 
 ToolkitRunner::Identity ToolkitRunner::readIdentityUntil(const QString &interfaceName, const QString &address,

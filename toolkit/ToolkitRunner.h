@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/ToolRunner.h"
 
 #include <QList>
 #include <QString>
