@@ -172,6 +172,21 @@ QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, cons
     return unfinishedLine(call);
 }
 
+QString identityReadFailure(const ToolCall &call, const ToolResult &result)
+{
+    const QString failure = toolkitFailure(call, result, QStringLiteral("MAC "));
+    return failure.isEmpty() ? QCoreApplication::translate("Toolkit", "%1 printed no identity.").arg(call.program)
+                             : failure;
+}
+
+QString wholeLines(const ToolResult &result)
+{
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::Unfinished && fault != CallFault::Cut)
+        return result.output;
+    return result.output.left(result.output.lastIndexOf(QLatin1Char('\n')) + 1);
+}
+
 QString toolkitWords(const QString &output, const QString &interfaceName)
 {
     static const QStringList programs = { QStringLiteral("plctool:"), QStringLiteral("amptool:"),
@@ -194,10 +209,11 @@ bool lacksRawSocketPrivilege(const QString &output)
 
 QStringList remoteStations(const QString &topologyOutput)
 {
+    static const QRegularExpression address(QStringLiteral("\\A([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}\\z"));
     QStringList stations;
     for (const QString &line : topologyOutput.split(QLatin1Char('\n'))) {
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        if (fields.size() >= 4 && fields.at(0) == QLatin1String("REM"))
+        if (fields.size() >= 4 && fields.at(0) == QLatin1String("REM") && address.match(fields.at(3)).hasMatch())
             stations << fields.at(3);
     }
     return stations;

@@ -128,7 +128,7 @@ ToolResult ToolkitRunner::serve(const ToolCall &call)
         return serveIdentity(call, interfaceName);
     }
     if (program == Tool::plcrate)
-        return finishedResult(unpaddedRateLines(runToolkit(toolkitRatesCall(interfaceName), call).output));
+        return finishedResult(unpaddedRateLines(wholeLines(runToolkit(toolkitRatesCall(interfaceName), call))));
     if (program == Tool::mac2pw)
         return serveSecret(call, toolkitDevicePasswordCall(valueAfter(call.arguments, QStringLiteral("-q"))), false);
     if (program == Tool::hpavkey) {
@@ -146,19 +146,43 @@ ToolResult ToolkitRunner::serveIdentity(const ToolCall &call, const QString &int
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
     if (valueAfter(call.arguments, QStringLiteral("-I")) != QLatin1String("all"))
-        return finishedResult(runToolkit(toolkitIdentityCall(manager, interfaceName), call).output);
+        return servedRead(toolkitIdentityCall(manager, interfaceName), call);
     // The older chips' tool prints every answer to "all"; plctool only the first, so its stations are
     // found in the network's topology and read one by one.
     if (manager == QLatin1String("amptool"))
-        return finishedResult(runToolkit(toolkitIdentityOfAllCall(manager, interfaceName), call).output);
+        return servedRead(toolkitIdentityOfAllCall(manager, interfaceName), call);
     QString identities;
-    const QString topology = runToolkit(toolkitTopologyCall(interfaceName), call).output;
+    const QString topology = wholeLines(runToolkit(toolkitTopologyCall(interfaceName), call));
     for (const QString &station : remoteStations(topology)) {
-        const QString output = runToolkit(toolkitIdentityCall(manager, interfaceName, station), call).output;
-        if (findIdentityBlock(output, station))
-            identities += output + QLatin1Char('\n');
+        const ToolCall read = toolkitIdentityCall(manager, interfaceName, station);
+        const ToolResult result = runToolkit(read, call);
+        if (callFault(result) == CallFault::None && findIdentityBlock(result.output, station)) {
+            identities += result.output + QLatin1Char('\n');
+            continue;
+        }
+        // The older chips answer their own tool only, and its "all" above lists them.
+        const ToolResult older
+            = runToolkit(toolkitIdentityCall(QStringLiteral("amptool"), interfaceName, station), call);
+        if (callFault(older) == CallFault::None && findIdentityBlock(older.output, station))
+            continue;
+        // A member all the same: it keeps its place by its address, and the log says what became of its identity.
+        const QString why = scrubSecrets(identityReadFailure(read, result), secretsOf(call)).simplified();
+        qWarning().noquote() << QStringLiteral("%1 is in the station list of the adapter cabled to %2, but its "
+                                               "identity could not be read: %3")
+                                    .arg(station, interfaceName, why);
+        identities += unreadIdentityBlock(station, why);
     }
     return finishedResult(identities);
+}
+
+ToolResult ToolkitRunner::servedRead(const ToolCall &toolkitCall, const ToolCall &served)
+{
+    const ToolResult result = runToolkit(toolkitCall, served);
+    const CallFault fault = callFault(result);
+    if (fault == CallFault::None || fault == CallFault::NotStarted)
+        return finishedResult(result.output);
+    // Stopped or cut, it may have stopped inside an identity: none of it is read.
+    return finishedResult(errorLine(callFaultLine(toolkitCall, result)), 1);
 }
 
 ToolResult ToolkitRunner::serveFactoryReset(const ToolCall &call, const QString &interfaceName)
@@ -449,7 +473,9 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
     for (const QString &manager : { QStringLiteral("plctool"), QStringLiteral("amptool") }) {
         const ToolCall call = toolkitIdentityCall(manager, interfaceName, address);
         const ToolResult result = runToolkit(call, served);
-        const QList<IdentityBlock> blocks = parseIdentityBlocks(result.output);
+        // A read stopped or cut confirms nothing: its last block may have lost its end.
+        const QList<IdentityBlock> blocks
+            = callFault(result) == CallFault::None ? parseIdentityBlocks(result.output) : QList<IdentityBlock>();
         for (const IdentityBlock &block : blocks) {
             if (block.isUsable() && (address.isEmpty() || block.mac.compare(address, Qt::CaseInsensitive) == 0)) {
                 identity.manager = manager;
@@ -458,7 +484,7 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
             }
         }
         if (identity.failure.isEmpty())
-            identity.failure = toolkitFailure(call, result, QStringLiteral("MAC "));
+            identity.failure = identityReadFailure(call, result);
     }
     return identity;
 }
