@@ -308,11 +308,32 @@ void TestToolkitMapping::contractCalls_data()
         << keyedCalls + QStringList { "plctool -e -i pc0 -I " + remoteMac }
         << QStringList { "apcm_authorize() Error: " + remoteMac + " still answers with its old key" }
         << QStringList { "Done" };
-    QTest::newRow("remote adapter absent before its key")
+    // No answer at all is told apart from a refusal, in the words the key calls' readers know.
+    QTest::newRow("remote adapter silent before its key")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone
         << keyCalls + readRemote
-        << QStringList { "apcm_authorize() Error: " + remoteMac + " does not answer through the adapter cabled to pc0" }
+        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
+               + " through the adapter cabled to pc0, so it was not keyed: plctool did not confirm" }
         << QStringList { "Done" };
+    QTest::newRow("remote adapter silent before its key: the toolkit's words")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", timeout },
+                  { "amptool", "-I", "pc0 " + remoteMac + " Device Identity\n" } }
+        << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
+               + " through the adapter cabled to pc0, so it was not keyed: plctool: Read timeout or network error" }
+        << QStringList { "Done" };
+    QTest::newRow("remote adapter not read before its key: no silence")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", "plctool: pc0: No such device\n" }, { "amptool", "-I", "" } }
+        << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: " + remoteMac
+               + " could not be read through the adapter cabled to pc0, so it was not keyed: plctool: pc0: No such "
+                 "device" }
+        << QStringList { "Done", "no response" };
     QTest::newRow("remote identity stopped after printing: not keyed")
         << "l2command.exe" << authorize
         << keys
@@ -320,9 +341,9 @@ void TestToolkitMapping::contractCalls_data()
                   { "plctool", "-I", identity(remoteMac, oldNmk), "timed out" }, { "amptool", "-I", "" } }
         << keyCalls + readRemote
         << QStringList { "apcm_authorize() Error: " + remoteMac
-               + " does not answer through the adapter cabled to pc0, so it was not keyed: plctool did not finish "
+               + " could not be read through the adapter cabled to pc0, so it was not keyed: plctool did not finish "
                  "within 30 s." }
-        << QStringList { "Done" };
+        << QStringList { "Done", "no response" };
     QTest::newRow("remote key refused") << "l2command.exe" << authorize
                                         << keys
             + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
@@ -389,7 +410,7 @@ void TestToolkitMapping::contractCalls_data()
     QTest::newRow("no local adapter")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
         << keyCalls + QStringList { "amptool -e -i pc0 -I" }
-        << QStringList { "apcm_authorize() Error: the adapter cabled to pc0 does not answer: plctool: Read timeout" }
+        << QStringList { "apcm_authorize() Error: no response from the adapter cabled to pc0: plctool: Read timeout" }
         << QStringList();
     QTest::newRow("unknown interface") << "l2command.exe"
                                        << QStringList { "02:00:00:00:00:09", "apcm_authorize", "simple", remoteMac, "D",

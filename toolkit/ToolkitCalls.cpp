@@ -13,10 +13,12 @@ namespace {
 constexpr int toolkitCallTimeoutMs = 30000;
 constexpr int keyTimeoutMs = 3000;
 
+// What the toolkit says when no answer came within its wait.
+const QString noAnswerMark = QStringLiteral("Read timeout or network error");
+
 // A refusal names its code's meaning ("DAK Mismatch (0x53): Device refused request"), not always "Failure".
-const QStringList failureMarks = { QStringLiteral("Read timeout or network error"),
-    QStringLiteral("Send timeout or network error"), QStringLiteral("Failure ("),
-    QStringLiteral("Device refused request"), QStringLiteral("Operation not permitted"),
+const QStringList failureMarks = { noAnswerMark, QStringLiteral("Send timeout or network error"),
+    QStringLiteral("Failure ("), QStringLiteral("Device refused request"), QStringLiteral("Operation not permitted"),
     QStringLiteral("No such device"), QStringLiteral("can't"), QStringLiteral("Permission denied") };
 
 ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
@@ -177,6 +179,17 @@ QString identityReadFailure(const ToolCall &call, const ToolResult &result)
     const QString failure = toolkitFailure(call, result, QStringLiteral("MAC "));
     return failure.isEmpty() ? QCoreApplication::translate("Toolkit", "%1 printed no identity.").arg(call.program)
                              : failure;
+}
+
+bool heardNoAnswer(const ToolResult &result)
+{
+    if (callFault(result) != CallFault::None)
+        return false;
+    for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("MAC ")) || (isFailureLine(line) && !line.contains(noAnswerMark)))
+            return false;
+    }
+    return true;
 }
 
 QString wholeLines(const ToolResult &result)

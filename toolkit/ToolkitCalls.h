@@ -64,6 +64,10 @@ QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, cons
 
 // Why a read of an adapter's identity gave none: toolkitFailure(), or that it printed no identity.
 QString identityReadFailure(const ToolCall &call, const ToolResult &result);
+// Whether a call that gave no identity heard nothing from the adapter: it ended by itself, printed no
+// address, and complained of no answer ("Read timeout or network error") or of nothing; not of a
+// socket, an interface or a file it could not use.
+bool heardNoAnswer(const ToolResult &result);
 
 // What a call printed that can be read: all of it when it ended by itself and whole; up to its last
 // line break when it was stopped or cut, where its last line may have been cut short.

@@ -59,6 +59,7 @@ struct ToolkitRunner::Identity
     QString manager; // the program the adapter answered
     std::optional<IdentityBlock> block;
     QString failure; // why nobody answered
+    bool heardNothing = true; // without a block: no answer came, the toolkit could ask (see heardNoAnswer)
 };
 
 std::function<bool(const ToolkitRunner::Identity &)> ToolkitRunner::hasKey(const QString &nmk)
@@ -289,8 +290,12 @@ QString ToolkitRunner::keyFailure(
     served.secrets << dak << nmk << colonKey(dak) << colonKey(nmk);
 
     const Identity local = readIdentity(interfaceName, QString(), served);
-    if (!local.block)
-        return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
+    if (!local.block) {
+        // "no response": the adapter did not answer at all, which is no refusal.
+        return local.heardNothing
+            ? ToolkitTexts::tr("no response from the adapter cabled to %1: %2").arg(interfaceName, local.failure)
+            : ToolkitTexts::tr("the adapter cabled to %1 could not be read: %2").arg(interfaceName, local.failure);
+    }
     served.secrets << local.block->nmk << QString(local.block->nmk).remove(QLatin1Char(':')); // its own key
     const QString failure = local.block->mac.compare(address, Qt::CaseInsensitive) == 0
         ? localKeyFailure(served, interfaceName, local, nmk)
@@ -328,9 +333,13 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
 {
     const QString newKey = colonKey(nmk);
     const Identity before = readIdentityUntil(interfaceName, address, served, answered(), m_readBackPausesMs);
-    if (!before.block)
-        return ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
-            .arg(address, interfaceName, before.failure);
+    if (!before.block) {
+        return before.heardNothing
+            ? ToolkitTexts::tr("no response from %1 through the adapter cabled to %2, so it was not keyed: %3")
+                  .arg(address, interfaceName, before.failure)
+            : ToolkitTexts::tr("%1 could not be read through the adapter cabled to %2, so it was not keyed: %3")
+                  .arg(address, interfaceName, before.failure);
+    }
     const ToolCall keyCall = toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
     const QString refused
         = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served, interfaceName);
@@ -485,6 +494,7 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
         }
         if (identity.failure.isEmpty())
             identity.failure = identityReadFailure(call, result);
+        identity.heardNothing = identity.heardNothing && heardNoAnswer(result);
     }
     return identity;
 }
