@@ -7,7 +7,7 @@
 QString deviceDisplayName(const Device &device)
 {
     const QString name = storedDeviceName(device.address);
-    return name.isEmpty() ? modelName(device) : name;
+    return name.isEmpty() ? shownModelName(device) : name;
 }
 
 SettingsWrite setDeviceDisplayName(const Device &device, const QString &name)

@@ -9,7 +9,7 @@
 struct Device;
 
 // The name a tile shows: the user's name for the adapter, kept in the settings under its address, or
-// its model name when none is stored.
+// its model name as shown (shownModelName) when none is stored.
 QString deviceDisplayName(const Device &device);
 // Stores the user's name for the adapter; the empty text brings back the model name.
 SettingsWrite setDeviceDisplayName(const Device &device, const QString &name);

@@ -53,13 +53,14 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
 }
 
 // Phases C and D: every member of the network, through one interface; adapters already known are
-// skipped whatever the letter case of their address.
+// skipped whatever the letter case of their address. A member whose identity could not be read is
+// kept by its address, with an empty identification: an adapter of unknown model.
 void discoverRemoteQcaDevices(
     ToolRunner &runner, const QString &tool, const QString &chipFamily, const QString &pcapIndex, DeviceList &devices)
 {
     const ToolResult result = runner.run(qcaIdentityCall(tool, pcapIndex, QStringLiteral("all")));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
-        if (block.isUsable() && !isKnownAddress(devices, block.mac.toLower()))
+        if ((block.isUsable() || block.isUnread()) && !isKnownAddress(devices, block.mac.toLower()))
             devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
     }
 }

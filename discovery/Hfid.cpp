@@ -1,5 +1,7 @@
 #include "discovery/Hfid.h"
 
+#include "base/Texts.h"
+
 namespace {
 
 const QString firmwareDateTag = QStringLiteral("_FWDate");
@@ -32,6 +34,12 @@ QString modelName(const Device &device)
     text = leftPart(text, text.lastIndexOf(firmwareTag));
     const int underscore = text.lastIndexOf(QLatin1Char('_'));
     return underscore < 0 ? text : restFrom(text, underscore + 1);
+}
+
+QString shownModelName(const Device &device)
+{
+    const QString model = modelName(device);
+    return model.isEmpty() ? Texts::tr("unknown model") : model;
 }
 
 QString firmwareVersion(const Device &device)

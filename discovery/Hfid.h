@@ -7,6 +7,9 @@
 QString modelName(const Device &device);
 QString firmwareVersion(const Device &device);
 QString firmwareDate(const Device &device);
+// The model name wherever it is shown: "unknown model" when the identification gives none (an adapter
+// whose identity could not be read has none).
+QString shownModelName(const Device &device);
 // The version only when the text carries the firmware tag, else the empty text (unknown): without it,
 // firmwareVersion() returns a piece of whatever the adapter calls itself.
 QString statedFirmwareVersion(const Device &device);

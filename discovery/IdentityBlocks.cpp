@@ -52,6 +52,8 @@ IdentityBlock readIdentityBlock(const QString &block)
             identity.nmk = line.mid(4, keyLength);
         else if (key == QLatin1String("DAK "))
             identity.dak = line.mid(4, keyLength);
+        else if (key == QLatin1String("ERR "))
+            identity.unread = line.mid(4);
     }
     return identity;
 }
@@ -71,6 +73,11 @@ std::optional<IdentityBlock> findIdentityBlock(const QString &output, const QStr
             return block;
     }
     return std::nullopt;
+}
+
+QString unreadIdentityBlock(const QString &address, const QString &why)
+{
+    return QStringLiteral("\tPIB unread\n\tMAC %1\n\tERR %2\n").arg(address, why.simplified());
 }
 
 bool isNetworkKey(const QString &text)

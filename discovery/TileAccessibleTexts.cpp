@@ -12,9 +12,9 @@ QString tileAccessibleName(const QString &shownName, const Device &device)
 QString tileAccessibleDescription(const Device &device, bool local)
 {
     if (local)
-        return Texts::tr("Local adapter, model %1, MAC address %2").arg(modelName(device), device.address);
+        return Texts::tr("Local adapter, model %1, MAC address %2").arg(shownModelName(device), device.address);
     return Texts::tr("Remote adapter, model %1, %2, MAC address %3")
-        .arg(modelName(device), linkRateAccessibleName(device.rate), device.address);
+        .arg(shownModelName(device), linkRateAccessibleName(device.rate), device.address);
 }
 
 QString settingsButtonAccessibleName(const QString &tileName)

@@ -26,5 +26,5 @@ QString deviceInfoText(const QString &displayName, const Device &device)
     // Filled in two passes so that a "%1" typed into a name is not taken for a placeholder.
     return Texts::tr("Device name: %1 \n").arg(displayName)
         + Texts::tr("Model name: %1 \nFirmware version: %2 \nFirmware date: %3")
-              .arg(modelName(device), firmwareVersion(device), firmwareDate(device));
+              .arg(shownModelName(device), firmwareVersion(device), firmwareDate(device));
 }

@@ -21,6 +21,8 @@ private slots:
     void pcapIndexes();
     void identityBlocks_data();
     void identityBlocks();
+    void unreadStations_data();
+    void unreadStations();
     void broadcomAdapters_data();
     void broadcomAdapters();
     void linkRateLines_data();
@@ -161,6 +163,33 @@ void TestDiscoveryParsers::identityBlocks()
     QTEST(usable.first().usr, "firstUsr");
     QTEST(usable.first().nmk, "firstNmk");
     QTEST(usable.first().dak, "firstDak");
+}
+
+// A station known by its address alone is only one that says why its identity is missing: a block the
+// identity tools print without an identification stays nothing.
+void TestDiscoveryParsers::unreadStations_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("unread"); // address and why, of each unread station
+
+    const QString read = QStringLiteral("PIB 0-0 3456 bytes\n  MAC 00:B0:52:00:00:0A\n  NET N\n");
+    QTest::newRow("after a read station")
+        << read + unreadIdentityBlock("00:B0:52:00:00:0B", "plctool: Read timeout\nor network error")
+        << QStringList { "00:B0:52:00:00:0B", "plctool: Read timeout or network error" };
+    QTest::newRow("no identification, no reason") << "PIB x\nMAC 00:B0:52:00:00:0E\nUSR u\n" << QStringList();
+    QTest::newRow("a reason without an address") << "\tPIB unread\n\tERR plctool: Read timeout\n" << QStringList();
+    QTest::newRow("read after all") << unreadIdentityBlock("00:B0:52:00:00:0C", "x") + "\tNET N\n" << QStringList();
+}
+
+void TestDiscoveryParsers::unreadStations()
+{
+    QFETCH(QString, output);
+    QStringList unread;
+    for (const IdentityBlock &block : parseIdentityBlocks(output)) {
+        if (block.isUnread())
+            unread << block.mac << block.unread;
+    }
+    QTEST(unread, "unread");
 }
 
 void TestDiscoveryParsers::broadcomAdapters_data()

@@ -213,8 +213,14 @@ void TestTiles::nameShownIsStoredNameOrModel()
     tile.setDevice(adapter(wifiHfid));
     QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Kitchen"));
 
+    // An adapter whose identity could not be read has no model name: it says so rather than nothing.
     tile.setDevice(adapter(QString(), QString(), QStringLiteral("00:b0:52:00:00:02")));
-    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QString());
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("unknown model"));
+    QVERIFY(setDeviceDisplayName(
+        adapter(QString(), QString(), QStringLiteral("00:b0:52:00:00:02")), QStringLiteral("Garage"))
+                .stored);
+    tile.setDevice(adapter(QString(), QString(), QStringLiteral("00:b0:52:00:00:02")));
+    QCOMPARE(tile.findChild<QLineEdit *>("editDevice")->text(), QStringLiteral("Garage"));
 }
 
 void TestTiles::remoteButtonsAppearOnHover()
@@ -276,6 +282,11 @@ void TestTiles::infoBoxText()
     QVERIFY(answerer->answered());
     QCOMPARE(answerer->title(), QStringLiteral("Device Info"));
     QCOMPARE(answerer->text(), deviceInfoText(QStringLiteral("Den %1"), device));
+
+    const Device unread = adapter(QString(), QString(), QStringLiteral("00:b0:52:00:00:03"));
+    QCOMPARE(deviceInfoText(deviceDisplayName(unread), unread),
+        QStringLiteral("Device name: unknown model \nModel name: unknown model \nFirmware version:  \n"
+                       "Firmware date: "));
 }
 
 namespace {

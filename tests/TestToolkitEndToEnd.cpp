@@ -110,6 +110,7 @@ private slots:
     void init();
     void cleanup();
     void scanFindsLocalAndRemoteAdapters();
+    void aSilentStationKeepsItsTileAndIsNotLocked();
     void autoLockNamesTheAdapterNotKeyed_data();
     void autoLockNamesTheAdapterNotKeyed();
     void keyChangeOfARemoteAdapter();
@@ -239,6 +240,40 @@ void TestToolkitEndToEnd::scanFindsLocalAndRemoteAdapters()
     QVERIFY(m_log->text().contains("Broadcom adapters need the chip maker's tool"));
     // Interfaces are named, not numbered, on this path.
     QVERIFY(m_log->text().contains("\"-i\", \"pc0\""));
+}
+
+// Listed by the adapter cabled to the PC (station list, rates), silent itself: it gets a tile, of
+// unknown model, and Auto Lock says that it was not locked and that it did not answer.
+void TestToolkitEndToEnd::aSilentStationKeepsItsTileAndIsNotLocked()
+{
+    writeNetwork({ QJsonObject { { "tool", "wire" }, { "argument", remotePlc }, { "hang", true } } });
+    const std::unique_ptr<Widget> window = scannedWindow();
+    QVERIFY(window);
+
+    const QList<SubWidget *> tiles = remoteTiles(*window);
+    const auto silent = std::find_if(tiles.cbegin(), tiles.cend(),
+        [](const SubWidget *tile) { return tile->device().address == remotePlc.toLower(); });
+    QVERIFY(silent != tiles.cend());
+    QCOMPARE(tileText(*silent, "editDevice"), QStringLiteral("unknown model"));
+    QCOMPARE((*silent)->device().rate, QStringLiteral("187"));
+    QCOMPARE(tiles.size(), 3);
+    const QStringList said = m_log->linesStartingWith(remotePlc + " is in the station list");
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains("Read timeout or network error"), qPrintable(said.first()));
+
+    HostInterfaceList interfaces;
+    const DeviceList devices = discover(interfaces);
+    const QString factoryKey = nmkOf(remotePlc);
+    const AutoLockOutcome outcome = lockNetwork(
+        toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, autoLockPassword);
+
+    const auto notLocked = std::find_if(outcome.unkeyed.cbegin(), outcome.unkeyed.cend(),
+        [](const UnkeyedDevice &unkeyed) { return unkeyed.device.address == remotePlc.toLower(); });
+    QVERIFY(notLocked != outcome.unkeyed.cend());
+    QVERIFY2(notLocked->reason.contains("no response from " + remotePlc.toLower()), qPrintable(notLocked->reason));
+    QVERIFY(autoLockText(outcome).contains("unknown model (" + remotePlc.toLower() + ") was not locked"));
+    QCOMPARE(nmkOf(remotePlc), factoryKey);
+    QCOMPARE(nmkOf(remoteAmp), networkKeyOf(autoLockPassword));
 }
 
 void TestToolkitEndToEnd::autoLockNamesTheAdapterNotKeyed_data()

@@ -1,9 +1,11 @@
 // The program's tool calls as Debian's toolkit serves them: which toolkit calls each becomes, and what
 // the operation reads from the toolkit's answers, failures included. No process runs: the toolkit's
 // answers are scripted.
+#include "helpers/LogCapture.h"
 #include "helpers/ScriptedToolRunner.h"
 
 #include "app/DiagnosticReport.h"
+#include "discovery/Discovery.h"
 #include "security/KeyCalls.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitCalls.h"
@@ -46,6 +48,7 @@ private slots:
     void contractCalls();
     void keyReadBacksRetry_data();
     void keyReadBacksRetry();
+    void stationWithoutIdentityKeepsItsPlace();
     void privilegeIsReportedOnce();
     void secretFailuresAreTold_data();
     void secretFailuresAreTold();
@@ -85,6 +88,11 @@ void TestToolkitMapping::contractCalls_data()
                                     << Answers { { "plctool", "-I", identity(localMac, oldNmk) } }
                                     << QStringList { "plctool -e -i pc0 -I" } << QStringList { "MAC " + localMac }
                                     << QStringList();
+    QTest::newRow("local identity stopped after printing: none of it read")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "local" }
+        << Answers { { "plctool", "-I", identity(localMac, oldNmk), "timed out" } }
+        << QStringList { "plctool -e -i pc0 -I" } << QStringList { "Error: plctool did not finish within 30 s." }
+        << QStringList { "MAC " };
     QTest::newRow("local identity, older chips")
         << "ampinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "local" } << Answers()
         << QStringList { "amptool -e -i pc0 -I" } << QStringList() << QStringList();
@@ -99,16 +107,47 @@ void TestToolkitMapping::contractCalls_data()
                              + remoteMac
                              + " 00:00:00:00:00:00 299 120 QCA7420 MAC\n REM STA 003 0A:50:4C:00:30:04 "
                                "00:00:00:00:00:00 096 238  AR7400 MAC\n" },
-               { "plctool", remoteMac, identity(remoteMac, oldNmk) }, { "plctool", "0A:50:4C:00:30:04", timeout } }
+               { "plctool", remoteMac, identity(remoteMac, oldNmk) }, { "plctool", "0A:50:4C:00:30:04", timeout },
+               { "amptool", "0A:50:4C:00:30:04", identity("0A:50:4C:00:30:04", oldNmk) } }
         << QStringList { "plcstat -e -i pc0 -t", "plctool -e -i pc0 -I " + remoteMac,
-               "plctool -e -i pc0 -I 0A:50:4C:00:30:04" }
-        << QStringList { "MAC " + remoteMac } << QStringList { "timeout", "MAC " + localMac };
+               "plctool -e -i pc0 -I 0A:50:4C:00:30:04", "amptool -e -i pc0 -I 0A:50:4C:00:30:04" }
+        << QStringList { "MAC " + remoteMac }
+        << QStringList { "timeout", "MAC " + localMac, "MAC 0A:50:4C:00:30:04", "ERR" };
+    // Listed by the network, silent to both tools: kept by its address, with the toolkit's words.
+    const QString listed = " REM STA 002 " + remoteMac + " 00:00:00:00:00:00 299 120\n";
+    const QStringList readListed
+        = { "plcstat -e -i pc0 -t", "plctool -e -i pc0 -I " + remoteMac, "amptool -e -i pc0 -I " + remoteMac };
+    QTest::newRow("every identity: a station that gives none keeps its place")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "all" }
+        << Answers { { "plcstat", "-t", listed }, { "plctool", remoteMac, timeout },
+               { "amptool", remoteMac, "pc0 " + remoteMac + " Device Identity\n" } }
+        << readListed << QStringList { "\tMAC " + remoteMac + "\n\tERR plctool: Read timeout or network error\n" }
+        << QStringList { "NET " };
+    QTest::newRow("every identity: a read stopped after printing confirms nothing")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "all" }
+        << Answers { { "plcstat", "-t", listed }, { "plctool", remoteMac, identity(remoteMac, oldNmk), "timed out" } }
+        << readListed << QStringList { "\tMAC " + remoteMac + "\n\tERR plctool did not finish within 30 s.\n" }
+        << QStringList { "NET ", "DAK " };
+    QTest::newRow("every identity: a station cut short in a list stopped after printing")
+        << "plcinit.exe" << QStringList { "-e", "-i", "pc0", "-I", "all" }
+        << Answers { { "plcstat", "-t", listed + " REM STA 003 0A:50:4C:0", "timed out" },
+               { "plctool", remoteMac, identity(remoteMac, oldNmk) } }
+        << QStringList { "plcstat -e -i pc0 -t", "plctool -e -i pc0 -I " + remoteMac }
+        << QStringList { "MAC " + remoteMac } << QStringList { "0A:50:4C:0\n", "ERR" };
     QTest::newRow("rates") << "plcrate.exe" << QStringList { "-i", "pc0" }
                            << Answers { { "plcrate", "pc0",
                                   "pc0 " + localMac + " " + remoteMac + " TX 096 mbps Primary\n" } }
                            << QStringList { "plcrate -e -i pc0" }
                            << QStringList { "pc0 " + localMac + " " + remoteMac + " TX 96 mbps Primary\n" }
                            << QStringList { "096" };
+    QTest::newRow("rates stopped inside a line: the whole lines")
+        << "plcrate.exe" << QStringList { "-i", "pc0" }
+        << Answers { { "plcrate", "pc0",
+               "pc0 " + localMac + " " + remoteMac + " TX 096 mbps Primary\npc0 " + localMac + " " + remoteMac
+                   + " RX 1",
+               "timed out" } }
+        << QStringList { "plcrate -e -i pc0" }
+        << QStringList { "pc0 " + localMac + " " + remoteMac + " TX 96 mbps Primary\n" } << QStringList { "RX" };
     QTest::newRow("device password from the address")
         << "mac2pw.exe" << QStringList { "-q", "0A504C002003" }
         << Answers { { "mac2pw", "-q", "ZWLNWUTBEHGOIPLAEYHOKEHYH\n" } } << QStringList { "mac2pw -m -q 0A504C002003" }
@@ -269,11 +308,42 @@ void TestToolkitMapping::contractCalls_data()
         << keyedCalls + QStringList { "plctool -e -i pc0 -I " + remoteMac }
         << QStringList { "apcm_authorize() Error: " + remoteMac + " still answers with its old key" }
         << QStringList { "Done" };
-    QTest::newRow("remote adapter absent before its key")
+    // No answer at all is told apart from a refusal, in the words the key calls' readers know.
+    QTest::newRow("remote adapter silent before its key")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone
         << keyCalls + readRemote
-        << QStringList { "apcm_authorize() Error: " + remoteMac + " does not answer through the adapter cabled to pc0" }
+        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
+               + " through the adapter cabled to pc0, so it was not keyed: plctool did not confirm" }
         << QStringList { "Done" };
+    QTest::newRow("remote adapter silent before its key: the toolkit's words")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", timeout },
+                  { "amptool", "-I", "pc0 " + remoteMac + " Device Identity\n" } }
+        << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
+               + " through the adapter cabled to pc0, so it was not keyed: plctool: Read timeout or network error" }
+        << QStringList { "Done" };
+    QTest::newRow("remote adapter not read before its key: no silence")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", "plctool: pc0: No such device\n" }, { "amptool", "-I", "" } }
+        << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: " + remoteMac
+               + " could not be read through the adapter cabled to pc0, so it was not keyed: plctool: pc0: No such "
+                 "device" }
+        << QStringList { "Done", "no response" };
+    QTest::newRow("remote identity stopped after printing: not keyed")
+        << "l2command.exe" << authorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-I", identity(remoteMac, oldNmk), "timed out" }, { "amptool", "-I", "" } }
+        << keyCalls + readRemote
+        << QStringList { "apcm_authorize() Error: " + remoteMac
+               + " could not be read through the adapter cabled to pc0, so it was not keyed: plctool did not finish "
+                 "within 30 s." }
+        << QStringList { "Done", "no response" };
     QTest::newRow("remote key refused") << "l2command.exe" << authorize
                                         << keys
             + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
@@ -326,10 +396,21 @@ void TestToolkitMapping::contractCalls_data()
                                          << QStringList { "apcm_authorize() Error: " + localMac
                                                 + " did not take the new key." }
                                          << QStringList { "Done" };
+    QTest::newRow("local key read back by a read stopped after printing: no confirmation")
+        << "l2command.exe" << localAuthorize
+        << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) },
+                  { "plctool", "-M", "pc0 " + localMac + " Setting ...\n" },
+                  { "plctool", "-I", identity(localMac, newNmk), "timed out" } }
+        << keyCalls
+            + QStringList { "plctool -e -i pc0 -M -K " + newNmkBare, "plctool -e -i pc0 -I", "amptool -e -i pc0 -I" }
+        << QStringList { "apcm_authorize() Error: the adapter cabled to pc0 confirmed the key, then did not answer: "
+                         "plctool did not finish within 30 s." }
+        << QStringList { "Done" };
     QTest::newRow("no local adapter")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
         << keyCalls + QStringList { "amptool -e -i pc0 -I" }
-        << QStringList { "apcm_authorize() Error: the adapter cabled to pc0 does not answer: plctool: Read timeout" }
+        << QStringList { "apcm_authorize() Error: no response from the adapter cabled to pc0: plctool: Read timeout" }
         << QStringList();
     QTest::newRow("unknown interface") << "l2command.exe"
                                        << QStringList { "02:00:00:00:00:09", "apcm_authorize", "simple", remoteMac, "D",
@@ -395,6 +476,45 @@ void TestToolkitMapping::keyReadBacksRetry_data()
 void TestToolkitMapping::keyReadBacksRetry()
 {
     checkContractCall({ 0, 0 });
+}
+
+// A member of the network whose identity cannot be read is found all the same: by its address, of
+// unknown model, and the log says why. One of the older chips, which only their own tool reads, is not
+// taken for it.
+void TestToolkitMapping::stationWithoutIdentityKeepsItsPlace()
+{
+    const QString ampMac = QStringLiteral("0A:50:4C:00:30:04");
+    ScriptedToolRunner toolkit;
+    toolkit.answer("plctool", "-I", identity(localMac, oldNmk));
+    toolkit.answer("plctool", remoteMac, timeout);
+    toolkit.answer("plctool", ampMac, timeout);
+    toolkit.answer("amptool", "-I", "");
+    toolkit.answer("amptool", ampMac, identity(ampMac, oldNmk));
+    toolkit.answer("amptool", "all", identity(ampMac, oldNmk));
+    toolkit.answer("plcstat", "-t",
+        " REM STA 002 " + remoteMac + " 00:00:00:00:00:00 299 120\n REM STA 003 " + ampMac
+            + " 00:00:00:00:00:00 096 238  AR7400 MAC-AR7400\n");
+    ToolkitRunner runner(
+        &toolkit,
+        [] {
+            return QList<PlatformInterface> { { "02:00:00:00:00:01", "pc0" } };
+        },
+        [](const QString &name) { return name; });
+    HostInterfaceList interfaces { HostInterface("02:00:00:00:00:01", "pc0", "pc0", false) };
+    DeviceList devices;
+    LogCapture log;
+
+    discoverQcaDevices(runner, interfaces, devices);
+
+    QCOMPARE(devices.size(), 3);
+    QCOMPARE(devices.at(0).address, localMac.toLower());
+    QCOMPARE(devices.at(1), Device(remoteMac, "PLC", QString(), QString(), "qca plc", QString(), QString(), QString()));
+    QCOMPARE(devices.at(2).address, ampMac.toLower());
+    QCOMPARE(devices.at(2).chipFamily, QStringLiteral("qca amp"));
+    const QStringList said = log.lines().filter("is in the station list");
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(remoteMac) && said.first().contains("plctool: Read timeout or network error"),
+        qPrintable(said.first()));
 }
 
 void TestToolkitMapping::checkContractCall(const QList<int> &readBackPauses)

@@ -245,6 +245,14 @@ void TestWireToolkit::toolkitAgainstTheWire_data()
                                << Commands { plctool + QStringList { "-I" } }
                                << QStringList { "Read timeout or network error" } << QStringList { "MAC " }
                                << StateChecks();
+    // Without a message named, the adapter answers nothing; the adapter cabled to the PC still lists it.
+    QTest::newRow("silent station, listed all the same")
+        << QJsonArray { QJsonObject { { "tool", "wire" }, { "argument", remotePlc }, { "hang", true } } }
+        << Commands { { "plcstat", "-i", pcInterface, "-t" }, { "plcrate", "-i", pcInterface },
+               plctool + QStringList { "-I", remotePlc }, amptool + QStringList { "-I", remotePlc } }
+        << QStringList { " REM STA 002 " + remotePlc + " 00:00:00:00:00:00 187 172\n",
+               localPlc + " " + remotePlc + " TX 187 mbps", "Read timeout or network error" }
+        << QStringList { "MAC " + remotePlc, "MAC-QCA7420-1.02b07" } << StateChecks();
     QTest::newRow("late answer, given up")
         << QJsonArray { fault("VS_SW_VER", localPlc, "delayMs", 400) } << Commands { plctool + QStringList { "-r" } }
         << QStringList() << QStringList { "QCA7420" } << StateChecks();

@@ -13,10 +13,12 @@ namespace {
 constexpr int toolkitCallTimeoutMs = 30000;
 constexpr int keyTimeoutMs = 3000;
 
+// What the toolkit says when no answer came within its wait.
+const QString noAnswerMark = QStringLiteral("Read timeout or network error");
+
 // A refusal names its code's meaning ("DAK Mismatch (0x53): Device refused request"), not always "Failure".
-const QStringList failureMarks = { QStringLiteral("Read timeout or network error"),
-    QStringLiteral("Send timeout or network error"), QStringLiteral("Failure ("),
-    QStringLiteral("Device refused request"), QStringLiteral("Operation not permitted"),
+const QStringList failureMarks = { noAnswerMark, QStringLiteral("Send timeout or network error"),
+    QStringLiteral("Failure ("), QStringLiteral("Device refused request"), QStringLiteral("Operation not permitted"),
     QStringLiteral("No such device"), QStringLiteral("can't"), QStringLiteral("Permission denied") };
 
 ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
@@ -172,6 +174,32 @@ QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, cons
     return unfinishedLine(call);
 }
 
+QString identityReadFailure(const ToolCall &call, const ToolResult &result)
+{
+    const QString failure = toolkitFailure(call, result, QStringLiteral("MAC "));
+    return failure.isEmpty() ? QCoreApplication::translate("Toolkit", "%1 printed no identity.").arg(call.program)
+                             : failure;
+}
+
+bool heardNoAnswer(const ToolResult &result)
+{
+    if (callFault(result) != CallFault::None)
+        return false;
+    for (const QString &line : result.output.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("MAC ")) || (isFailureLine(line) && !line.contains(noAnswerMark)))
+            return false;
+    }
+    return true;
+}
+
+QString wholeLines(const ToolResult &result)
+{
+    const CallFault fault = callFault(result);
+    if (fault != CallFault::Unfinished && fault != CallFault::Cut)
+        return result.output;
+    return result.output.left(result.output.lastIndexOf(QLatin1Char('\n')) + 1);
+}
+
 QString toolkitWords(const QString &output, const QString &interfaceName)
 {
     static const QStringList programs = { QStringLiteral("plctool:"), QStringLiteral("amptool:"),
@@ -194,10 +222,11 @@ bool lacksRawSocketPrivilege(const QString &output)
 
 QStringList remoteStations(const QString &topologyOutput)
 {
+    static const QRegularExpression address(QStringLiteral("\\A([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}\\z"));
     QStringList stations;
     for (const QString &line : topologyOutput.split(QLatin1Char('\n'))) {
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
-        if (fields.size() >= 4 && fields.at(0) == QLatin1String("REM"))
+        if (fields.size() >= 4 && fields.at(0) == QLatin1String("REM") && address.match(fields.at(3)).hasMatch())
             stations << fields.at(3);
     }
     return stations;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/ToolCall.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/ToolCall.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +62,17 @@ QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QSt
 // may have stopped anywhere, even after its last request line.
 QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
 
+// Why a read of an adapter's identity gave none: toolkitFailure(), or that it printed no identity.
+QString identityReadFailure(const ToolCall &call, const ToolResult &result);
+// Whether a call that gave no identity heard nothing from the adapter: it ended by itself, printed no
+// address, and complained of no answer ("Read timeout or network error") or of nothing; not of a
+// socket, an interface or a file it could not use.
+bool heardNoAnswer(const ToolResult &result);
+
+// What a call printed that can be read: all of it when it ended by itself and whole; up to its last
+// line break when it was stopped or cut, where its last line may have been cut short.
+QString wholeLines(const ToolResult &result);
+
 // The toolkit's own lines in an output: its requests, confirmations and failures ("pc0 <MAC> Reset
 // Device"), and its programs' complaints ("plctool: ..."); not its dumps.
 QString toolkitWords(const QString &output, const QString &interfaceName);
@@ -69,7 +80,8 @@ QString toolkitWords(const QString &output, const QString &interfaceName);
 // Whether the toolkit was refused the raw socket it needs.
 bool lacksRawSocketPrivilege(const QString &output);
 
-// The addresses of the remote stations in "plcstat -t" ("REM STA 002 0A:50:4C:00:20:03 ...").
+// The addresses of the remote stations in "plcstat -t" ("REM STA 002 0A:50:4C:00:20:03 ..."); only
+// whole addresses.
 QStringList remoteStations(const QString &topologyOutput);
 
 // "plcrate" lines ("eth0 LOCAL REMOTE TX 096 mbps Primary") with their rates unpadded ("96"), as the

@@ -1,11 +1,11 @@
 #include "toolkit/ToolkitRunner.h"
 
+#include "discovery/IdentityBlocks.h"
+#include "toolkit/ToolkitCalls.h"
 #include "tools/CallFault.h"
 #include "tools/SecretScrubber.h"
 #include "tools/ToolNames.h"
 #include "tools/ToolProcess.h"
-#include "discovery/IdentityBlocks.h"
-#include "toolkit/ToolkitCalls.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -59,6 +59,7 @@ struct ToolkitRunner::Identity
     QString manager; // the program the adapter answered
     std::optional<IdentityBlock> block;
     QString failure; // why nobody answered
+    bool heardNothing = true; // without a block: no answer came, the toolkit could ask (see heardNoAnswer)
 };
 
 std::function<bool(const ToolkitRunner::Identity &)> ToolkitRunner::hasKey(const QString &nmk)
@@ -128,7 +129,7 @@ ToolResult ToolkitRunner::serve(const ToolCall &call)
         return serveIdentity(call, interfaceName);
     }
     if (program == Tool::plcrate)
-        return finishedResult(unpaddedRateLines(runToolkit(toolkitRatesCall(interfaceName), call).output));
+        return finishedResult(unpaddedRateLines(wholeLines(runToolkit(toolkitRatesCall(interfaceName), call))));
     if (program == Tool::mac2pw)
         return serveSecret(call, toolkitDevicePasswordCall(valueAfter(call.arguments, QStringLiteral("-q"))), false);
     if (program == Tool::hpavkey) {
@@ -146,19 +147,43 @@ ToolResult ToolkitRunner::serveIdentity(const ToolCall &call, const QString &int
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
     if (valueAfter(call.arguments, QStringLiteral("-I")) != QLatin1String("all"))
-        return finishedResult(runToolkit(toolkitIdentityCall(manager, interfaceName), call).output);
+        return servedRead(toolkitIdentityCall(manager, interfaceName), call);
     // The older chips' tool prints every answer to "all"; plctool only the first, so its stations are
     // found in the network's topology and read one by one.
     if (manager == QLatin1String("amptool"))
-        return finishedResult(runToolkit(toolkitIdentityOfAllCall(manager, interfaceName), call).output);
+        return servedRead(toolkitIdentityOfAllCall(manager, interfaceName), call);
     QString identities;
-    const QString topology = runToolkit(toolkitTopologyCall(interfaceName), call).output;
+    const QString topology = wholeLines(runToolkit(toolkitTopologyCall(interfaceName), call));
     for (const QString &station : remoteStations(topology)) {
-        const QString output = runToolkit(toolkitIdentityCall(manager, interfaceName, station), call).output;
-        if (findIdentityBlock(output, station))
-            identities += output + QLatin1Char('\n');
+        const ToolCall read = toolkitIdentityCall(manager, interfaceName, station);
+        const ToolResult result = runToolkit(read, call);
+        if (callFault(result) == CallFault::None && findIdentityBlock(result.output, station)) {
+            identities += result.output + QLatin1Char('\n');
+            continue;
+        }
+        // The older chips answer their own tool only, and its "all" above lists them.
+        const ToolResult older
+            = runToolkit(toolkitIdentityCall(QStringLiteral("amptool"), interfaceName, station), call);
+        if (callFault(older) == CallFault::None && findIdentityBlock(older.output, station))
+            continue;
+        // A member all the same: it keeps its place by its address, and the log says what became of its identity.
+        const QString why = scrubSecrets(identityReadFailure(read, result), secretsOf(call)).simplified();
+        qWarning().noquote() << QStringLiteral("%1 is in the station list of the adapter cabled to %2, but its "
+                                               "identity could not be read: %3")
+                                    .arg(station, interfaceName, why);
+        identities += unreadIdentityBlock(station, why);
     }
     return finishedResult(identities);
+}
+
+ToolResult ToolkitRunner::servedRead(const ToolCall &toolkitCall, const ToolCall &served)
+{
+    const ToolResult result = runToolkit(toolkitCall, served);
+    const CallFault fault = callFault(result);
+    if (fault == CallFault::None || fault == CallFault::NotStarted)
+        return finishedResult(result.output);
+    // Stopped or cut, it may have stopped inside an identity: none of it is read.
+    return finishedResult(errorLine(callFaultLine(toolkitCall, result)), 1);
 }
 
 ToolResult ToolkitRunner::serveFactoryReset(const ToolCall &call, const QString &interfaceName)
@@ -175,9 +200,9 @@ ToolResult ToolkitRunner::serveFlash(const ToolCall &call, const QString &interf
 {
     const QString manager = toolkitManager(QFileInfo(call.program).fileName());
     const QString address = call.arguments.value(call.arguments.size() - 1);
-    const QList<ToolkitStep> steps = toolkitFlashSteps(manager, interfaceName,
-        valueAfter(call.arguments, QStringLiteral("-N")), valueAfter(call.arguments, QStringLiteral("-P")), address,
-        call.timeoutMs);
+    const QList<ToolkitStep> steps
+        = toolkitFlashSteps(manager, interfaceName, valueAfter(call.arguments, QStringLiteral("-N")),
+            valueAfter(call.arguments, QStringLiteral("-P")), address, call.timeoutMs);
     QString output;
     QString failure;
     for (const ToolkitStep &step : steps) {
@@ -227,7 +252,8 @@ ToolResult ToolkitRunner::serveBroadcom(const ToolCall &call)
     if (command == QLatin1String("discover_list"))
         return finishedResult(broadcomNodesNotFound);
     return finishedResult(
-        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")), 1);
+        command + QStringLiteral("() ") + errorLine(ToolkitTexts::tr("Broadcom adapters need the chip maker's tool.")),
+        1);
 }
 
 // The Windows path sets every Qualcomm Atheros adapter's key with the Broadcom tool's authorize
@@ -264,8 +290,12 @@ QString ToolkitRunner::keyFailure(
     served.secrets << dak << nmk << colonKey(dak) << colonKey(nmk);
 
     const Identity local = readIdentity(interfaceName, QString(), served);
-    if (!local.block)
-        return ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure);
+    if (!local.block) {
+        // "no response": the adapter did not answer at all, which is no refusal.
+        return local.heardNothing
+            ? ToolkitTexts::tr("no response from the adapter cabled to %1: %2").arg(interfaceName, local.failure)
+            : ToolkitTexts::tr("the adapter cabled to %1 could not be read: %2").arg(interfaceName, local.failure);
+    }
     served.secrets << local.block->nmk << QString(local.block->nmk).remove(QLatin1Char(':')); // its own key
     const QString failure = local.block->mac.compare(address, Qt::CaseInsensitive) == 0
         ? localKeyFailure(served, interfaceName, local, nmk)
@@ -281,7 +311,8 @@ QString ToolkitRunner::localKeyFailure(
     const QString refused = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!refused.isEmpty())
         return refused;
-    const Identity keyed = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)), m_readBackPausesMs);
+    const Identity keyed
+        = readIdentityUntil(interfaceName, QString(), served, hasKey(colonKey(nmk)), m_readBackPausesMs);
     if (!keyed.block)
         return ToolkitTexts::tr("the adapter cabled to %1 confirmed the key, then did not answer: %2")
             .arg(interfaceName, keyed.failure);
@@ -302,21 +333,25 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
 {
     const QString newKey = colonKey(nmk);
     const Identity before = readIdentityUntil(interfaceName, address, served, answered(), m_readBackPausesMs);
-    if (!before.block)
-        return ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
-            .arg(address, interfaceName, before.failure);
+    if (!before.block) {
+        return before.heardNothing
+            ? ToolkitTexts::tr("no response from %1 through the adapter cabled to %2, so it was not keyed: %3")
+                  .arg(address, interfaceName, before.failure)
+            : ToolkitTexts::tr("%1 could not be read through the adapter cabled to %2, so it was not keyed: %3")
+                  .arg(address, interfaceName, before.failure);
+    }
     const ToolCall keyCall = toolkitRemoteKeyCall(local.manager, interfaceName, address, nmk, dak);
-    const QString refused = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served,
-        interfaceName);
+    const QString refused
+        = confirmationFailure(keyCall, runToolkit(keyCall, served), keySetConfirmation, served, interfaceName);
     if (!refused.isEmpty())
         return refused;
 
-    const QString notTaken
-        = ToolkitTexts::tr("%1 still answers with its old key: it did not take the new one (is its device password right?)")
-              .arg(address);
-    const QString notAnswering
-        = ToolkitTexts::tr("%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)")
-              .arg(address);
+    const QString notTaken = ToolkitTexts::tr(
+        "%1 still answers with its old key: it did not take the new one (is its device password right?)")
+                                 .arg(address);
+    const QString notAnswering = ToolkitTexts::tr(
+        "%1 confirmed the key, then did not answer on it: it is not keyed (is its device password right?)")
+                                     .arg(address);
     if (local.block->nmk == newKey) {
         // The local adapter is already on the new network: the adapter stays where it was.
         const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
@@ -324,7 +359,8 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
             return notAnswering;
         return keyed.block->nmk == newKey ? QString() : notTaken;
     }
-    const Identity stayed = readIdentityUntil(interfaceName, address, served,
+    const Identity stayed = readIdentityUntil(
+        interfaceName, address, served,
         [&newKey](const Identity &identity) { return !identity.block || identity.block->nmk == newKey; },
         m_readBackPausesMs);
     if (stayed.block)
@@ -333,8 +369,9 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
     QString failure;
     const QString joined = setLocalKey(served, interfaceName, local.manager, nmk);
     if (!joined.isEmpty()) {
-        failure = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
-                      .arg(address, interfaceName, joined);
+        failure
+            = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
+                  .arg(address, interfaceName, joined);
     } else {
         const Identity keyed = readIdentityUntil(interfaceName, address, served, hasKey(newKey), m_readBackPausesMs);
         if (!keyed.block || keyed.block->nmk != newKey)
@@ -412,7 +449,8 @@ QString ToolkitRunner::secretFailure(const ToolCall &toolkitCall, const ToolResu
     }
     const QString said
         = replaceSecrets(complaints.join(QLatin1String("; ")), secretsOf(toolkitCall) + secretsOf(served));
-    return said.isEmpty() ? ToolkitTexts::tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName()) : said;
+    return said.isEmpty() ? ToolkitTexts::tr("%1 gave no usable answer.").arg(QFileInfo(toolkitCall.program).fileName())
+                          : said;
 }
 
 ToolkitRunner::Identity ToolkitRunner::readIdentityUntil(const QString &interfaceName, const QString &address,
@@ -444,7 +482,9 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
     for (const QString &manager : { QStringLiteral("plctool"), QStringLiteral("amptool") }) {
         const ToolCall call = toolkitIdentityCall(manager, interfaceName, address);
         const ToolResult result = runToolkit(call, served);
-        const QList<IdentityBlock> blocks = parseIdentityBlocks(result.output);
+        // A read stopped or cut confirms nothing: its last block may have lost its end.
+        const QList<IdentityBlock> blocks
+            = callFault(result) == CallFault::None ? parseIdentityBlocks(result.output) : QList<IdentityBlock>();
         for (const IdentityBlock &block : blocks) {
             if (block.isUsable() && (address.isEmpty() || block.mac.compare(address, Qt::CaseInsensitive) == 0)) {
                 identity.manager = manager;
@@ -453,7 +493,8 @@ ToolkitRunner::Identity ToolkitRunner::readIdentity(
             }
         }
         if (identity.failure.isEmpty())
-            identity.failure = toolkitFailure(call, result, QStringLiteral("MAC "));
+            identity.failure = identityReadFailure(call, result);
+        identity.heardNothing = identity.heardNothing && heardNoAnswer(result);
     }
     return identity;
 }

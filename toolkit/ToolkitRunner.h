@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/ToolRunner.h"
 #include "discovery/HostInterfaces.h"
+#include "tools/ToolRunner.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +49,8 @@ private:
 
     ToolResult serve(const ToolCall &call);
     ToolResult serveIdentity(const ToolCall &call, const QString &interfaceName);
+    // A toolkit call whose output the operation reads as it is: only one that ended by itself and whole.
+    ToolResult servedRead(const ToolCall &toolkitCall, const ToolCall &served);
     ToolResult serveFactoryReset(const ToolCall &call, const QString &interfaceName);
     ToolResult serveFlash(const ToolCall &call, const QString &interfaceName);
     ToolResult serveSecret(const ToolCall &call, const ToolCall &toolkitCall, bool asKey);
