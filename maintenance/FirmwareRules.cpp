@@ -172,7 +172,9 @@ QcaReleaseList readQcaReleaseList(const QStringList &lines, const QString &devic
     };
     take(nameOn(lines, 0), list.nvmName);
     // Lines past the end read as empty; counting them all would match nothing new.
-    const int count = std::min(countOn(lines, 1), int(lines.size()) - 2);
+    // No key is no match: a PIB whose name gives no key is nobody's, and an adapter whose identification
+    // was not read has none.
+    const int count = deviceKey.isEmpty() ? 0 : std::min(countOn(lines, 1), int(lines.size()) - 2);
     for (int i = 0; i < count; ++i) {
         const QString name = nameOn(lines, 2 + i);
         if (pibKeyOfFileName(name) == deviceKey) {

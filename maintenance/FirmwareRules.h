@@ -66,8 +66,8 @@ bool isUsableEntry(const QString &folder, const QString &name);
 using NameCheck = std::function<bool(const QString &name)>;
 
 // A Qualcomm Atheros index: line 1 the firmware image, line 2 a count N, then N PIB names. The PIB is
-// the first of them whose key is the device's. A name taken that fails `usable` reads as empty; the
-// names not taken are not checked.
+// the first of them whose key is the device's; an empty device key matches none. A name taken that
+// fails `usable` reads as empty; the names not taken are not checked.
 struct QcaReleaseList
 {
     QString nvmName;

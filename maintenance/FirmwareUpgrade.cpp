@@ -223,6 +223,9 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
             why = entryProblem(list.rejected);
         else if (why.isEmpty() && list.nvmName.isEmpty())
             why = Texts::tr("Its index names no firmware image.");
+        else if (why.isEmpty() && deviceKey.isEmpty())
+            why = Texts::tr("The adapter's user identification names no parameter key, so no parameter file "
+                            "(PIB) can be chosen for it.");
         else if (why.isEmpty())
             why = Texts::tr("Its index lists no parameter file (PIB) for this adapter's key \"%1\".")
                       .arg(quotedWords(deviceKey, 1, 200));

@@ -239,6 +239,12 @@ void TestFirmwareRules::qcaReleaseList_data()
                               << ""
                               << ""
                               << "";
+    // Names that give no key, and an adapter whose user identification gives none.
+    QTest::newRow("no key matches nothing") << "M.nvm\n2\nC.pib\nM_PIBv01.pib\n"
+                                            << ""
+                                            << "M.nvm"
+                                            << ""
+                                            << "";
 }
 
 void TestFirmwareRules::qcaReleaseList()
