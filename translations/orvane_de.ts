@@ -440,6 +440,118 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <source>Adapter name</source>
         <translation>Adaptername</translation>
     </message>
+    <message>
+        <source>... %1 more characters are not shown here; the log holds them. ...</source>
+        <translation>... %1 weitere Zeichen werden hier nicht angezeigt; das Protokoll enthält sie. ...</translation>
+    </message>
+    <message>
+        <source>unknown model</source>
+        <translation>unbekanntes Modell</translation>
+    </message>
+    <message>
+        <source>The archive has no index (nlist).</source>
+        <translation>Das Archiv hat kein Verzeichnis (nlist).</translation>
+    </message>
+    <message>
+        <source>Its index (nlist) is not a readable regular file of at most 1 MiB inside the archive.</source>
+        <translation>Sein Verzeichnis (nlist) ist keine lesbare, gewöhnliche Datei von höchstens 1 MiB im Archiv.</translation>
+    </message>
+    <message>
+        <source>Its index names &quot;%1&quot;, which is not a readable regular file inside the archive.</source>
+        <translation>Sein Verzeichnis nennt „%1“, das keine lesbare, gewöhnliche Datei im Archiv ist.</translation>
+    </message>
+    <message>
+        <source>the adapter&apos;s address</source>
+        <translation>der Adresse des Adapters</translation>
+    </message>
+    <message>
+        <source>the adapter&apos;s access key</source>
+        <translation>des Gerätezugangsschlüssels des Adapters</translation>
+    </message>
+    <message>
+        <source>the network key</source>
+        <translation>des Netzwerkschlüssels</translation>
+    </message>
+    <message>
+        <source>%1 ended with exit status %2.</source>
+        <translation>%1 wurde mit dem Exit-Status %2 beendet.</translation>
+    </message>
+    <message>
+        <source>Writing %1 into the parameters (%2 %3) failed.</source>
+        <translation>Das Schreiben %1 in die Parameter (%2 %3) ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Its index names no firmware image.</source>
+        <translation>Sein Verzeichnis nennt keine Firmware-Datei.</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s user identification names no parameter key, so no parameter file (PIB) can be chosen for it.</source>
+        <translation>Die Benutzerkennung des Adapters nennt keinen Parameterschlüssel, daher kann keine Parameterdatei (PIB) für ihn gewählt werden.</translation>
+    </message>
+    <message>
+        <source>Its index lists no parameter file (PIB) for this adapter&apos;s key &quot;%1&quot;.</source>
+        <translation>Sein Verzeichnis nennt keine Parameterdatei (PIB) für den Schlüssel „%1“ dieses Adapters.</translation>
+    </message>
+    <message>
+        <source>Its index lists no image for the network&apos;s region &quot;%1&quot;.</source>
+        <translation>Sein Verzeichnis nennt keine Firmware-Datei für die Region „%1“ des Netzwerks.</translation>
+    </message>
+    <message>
+        <source>The firmware archive holds no image for this adapter, so nothing was written:
+%1</source>
+        <translation>Das Firmware-Archiv enthält keine Firmware-Datei für diesen Adapter, daher wurde nichts geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 printed no value line:
+%2</source>
+        <translation>%1 hat keine Wertzeile ausgegeben:
+%2</translation>
+    </message>
+    <message>
+        <source>The value line has no line break at its end, so it may be cut short.</source>
+        <translation>Die Wertzeile endet ohne Zeilenumbruch und ist daher womöglich abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The value holds characters that are not hexadecimal digits.</source>
+        <translation>Der Wert enthält Zeichen, die keine Hexadezimalziffern sind.</translation>
+    </message>
+    <message>
+        <source>The value holds %1 hexadecimal digits instead of the parameter&apos;s %2.</source>
+        <translation>Der Wert enthält %1 Hexadezimalziffern statt der %2 des Parameters.</translation>
+    </message>
+    <message>
+        <source>did not answer: %1</source>
+        <translation>hat nicht geantwortet: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2), the adapter cabled to this PC, keeps its old key, because no other adapter took the new one and the PC would otherwise lose its network.</source>
+        <translation>%1 (%2), der mit diesem PC verbundene Adapter, behält seinen alten Schlüssel, weil kein anderer Adapter den neuen übernommen hat und der PC sonst sein Netzwerk verlieren würde.</translation>
+    </message>
+    <message>
+        <source>%1 ended with exit status %2</source>
+        <translation>%1 wurde mit dem Exit-Status %2 beendet</translation>
+    </message>
+    <message>
+        <source>%1 printed more than the one line of a key</source>
+        <translation>%1 hat mehr als die eine Zeile eines Schlüssels ausgegeben</translation>
+    </message>
+    <message>
+        <source>%1 printed more than the one line of a device password</source>
+        <translation>%1 hat mehr als die eine Zeile eines Gerätekennworts ausgegeben</translation>
+    </message>
+    <message>
+        <source>%1 printed no key (16 hex bytes)</source>
+        <translation>%1 hat keinen Schlüssel (16 Hex-Bytes) ausgegeben</translation>
+    </message>
+    <message>
+        <source>%1 printed no device password (one line of at most 64 printable characters)</source>
+        <translation>%1 hat kein Gerätekennwort (eine Zeile aus höchstens 64 druckbaren Zeichen) ausgegeben</translation>
+    </message>
+    <message>
+        <source>%1 printed %2 bytes more than the %3 kept, so how it ended is unknown.</source>
+        <translation>%1 hat %2 Bytes mehr als die %3 aufbewahrten ausgegeben, daher ist unbekannt, wie es geendet hat.</translation>
+    </message>
 </context>
 <context>
     <name>Toolkit</name>
@@ -460,10 +572,6 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>keine Netzwerkschnittstelle hat die Adresse „%1“.</translation>
     </message>
     <message>
-        <source>the adapter cabled to %1 does not answer: %2</source>
-        <translation>der an %1 angeschlossene Adapter antwortet nicht: %2</translation>
-    </message>
-    <message>
         <source>%1 did not take the new key.</source>
         <translation>%1 hat den neuen Schlüssel nicht übernommen.</translation>
     </message>
@@ -482,10 +590,6 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     <message>
         <source>the adapter cabled to %1 confirmed the key, then did not answer: %2</source>
         <translation>der an %1 angeschlossene Adapter hat den Schlüssel bestätigt und danach nicht mehr geantwortet: %2</translation>
-    </message>
-    <message>
-        <source>%1 does not answer through the adapter cabled to %2, so it was not keyed: %3</source>
-        <translation>%1 antwortet nicht über den an %2 angeschlossenen Adapter und hat den Schlüssel daher nicht erhalten: %3</translation>
     </message>
     <message>
         <source>%1 still answers with its old key: it did not take the new one (is its device password right?)</source>
@@ -514,6 +618,26 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     <message>
         <source>The adapter cabled to %1 did not return to its own key (%2): it is on the new network now and reaches only the adapters that have its key.</source>
         <translation>Der an %1 angeschlossene Adapter ist nicht zu seinem eigenen Schlüssel zurückgekehrt (%2): Er ist jetzt im neuen Netzwerk und erreicht nur die Adapter, die dessen Schlüssel haben.</translation>
+    </message>
+    <message>
+        <source>%1 printed no identity.</source>
+        <translation>%1 hat keine Kennung ausgegeben.</translation>
+    </message>
+    <message>
+        <source>no response from the adapter cabled to %1: %2</source>
+        <translation>keine Antwort vom an %1 angeschlossenen Adapter: %2</translation>
+    </message>
+    <message>
+        <source>the adapter cabled to %1 could not be read: %2</source>
+        <translation>der an %1 angeschlossene Adapter konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>no response from %1 through the adapter cabled to %2, so it was not keyed: %3</source>
+        <translation>keine Antwort von %1 über den an %2 angeschlossenen Adapter, daher hat er den Schlüssel nicht erhalten: %3</translation>
+    </message>
+    <message>
+        <source>%1 could not be read through the adapter cabled to %2, so it was not keyed: %3</source>
+        <translation>%1 konnte über den an %2 angeschlossenen Adapter nicht gelesen werden und hat den Schlüssel daher nicht erhalten: %3</translation>
     </message>
 </context>
 <context>
