@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The most of one line of a tool's words that a failure quotes in passing (a derived secret's tool, a
+// key).
+constexpr int quotedLineLength = 200;
+
 // A tool's words quoted in a message box: its first `lines` lines and at most `characters` characters,
 // "..." where anything was left out. A box grows with its text, and a tool may print megabytes.
 QString quotedWords(const QString &words, int lines = 3, int characters = 300);

@@ -99,7 +99,7 @@ QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
     const QString words = shownOutput(call, result).trimmed();
     QString why = callFaultLine(call, result);
     if (why.isEmpty() && result.exitCode != 0)
-        why = Texts::tr("%1 ended with exit status %2.").arg(QFileInfo(call.program).fileName()).arg(result.exitCode);
+        why = exitStatusLine(call, result);
     if (why.isEmpty() && words.isEmpty())
         return QString();
     QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")

@@ -1,5 +1,6 @@
 #include "toolkit/ToolkitRunner.h"
 
+#include "base/BoundedText.h"
 #include "discovery/IdentityBlocks.h"
 #include "toolkit/ToolkitCalls.h"
 #include "tools/CallFault.h"
@@ -383,7 +384,7 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
     // The local adapter's trouble, not this adapter's: it stays on the network it joined for the read-back.
     const QString stranded = ToolkitTexts::tr("The adapter cabled to %1 did not return to its own key (%2): it is on "
                                               "the new network now and reaches only the adapters that have its key.")
-                                 .arg(interfaceName, back);
+                                 .arg(interfaceName, quotedWords(back, 1));
     qWarning().noquote() << QStringLiteral("The adapter cabled to %1 did not return to its own key after the read-back "
                                            "of %2: %3")
                                 .arg(interfaceName, address, back);

@@ -67,6 +67,11 @@ QString cutLine(const ToolCall &call, qint64 droppedBytes)
         .arg(toolOutputLimit);
 }
 
+QString exitStatusLine(const ToolCall &call, const ToolResult &result)
+{
+    return Texts::tr("%1 ended with exit status %2.").arg(toolName(call)).arg(result.exitCode);
+}
+
 QString printedNothingLine(const ToolCall &call)
 {
     return Texts::tr("%1 printed nothing.").arg(toolName(call));

@@ -29,6 +29,9 @@ QString unfinishedLine(const ToolCall &call);
 // "l2command.exe printed 5000000 bytes more than the 4194304 kept, so how it ended is unknown."
 QString cutLine(const ToolCall &call, qint64 droppedBytes);
 
+// "modpib.exe ended with exit status 1.": a call that finished and said by its exit status that it failed.
+QString exitStatusLine(const ToolCall &call, const ToolResult &result);
+
 // "mac2pw.exe printed nothing.": a call without a fault that said nothing where words were needed.
 QString printedNothingLine(const ToolCall &call);
 
