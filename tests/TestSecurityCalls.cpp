@@ -123,8 +123,8 @@ void TestSecurityCalls::successTests_data()
     QTest::newRow("no response") << "set_npw() Error: no response from 0A:50:4C:00:A0:02.\n"
                                  << false << false << false << true;
     QTest::newRow("toolkit, no response")
-        << "apcm_authorize() Error: 0A:50:4C:00:A0:02 does not answer through the adapter cabled to pc0, so it was "
-           "not keyed: plctool: no response\n"
+        << "apcm_authorize() Error: no response: 0A:50:4C:00:A0:02 does not answer through the adapter cabled to pc0, "
+           "so it was not keyed: plctool: Read timeout or network error\n"
         << false << false << false << true;
 }
 

@@ -270,7 +270,7 @@ void TestToolkitEndToEnd::aSilentStationKeepsItsTileAndIsNotLocked()
     const auto notLocked = std::find_if(outcome.unkeyed.cbegin(), outcome.unkeyed.cend(),
         [](const UnkeyedDevice &unkeyed) { return unkeyed.device.address == remotePlc.toLower(); });
     QVERIFY(notLocked != outcome.unkeyed.cend());
-    QVERIFY2(notLocked->reason.contains("no response from " + remotePlc.toLower()), qPrintable(notLocked->reason));
+    QVERIFY2(notLocked->reason.contains("did not answer: apcm_authorize() Error: no response: " + remotePlc.toLower()), qPrintable(notLocked->reason));
     QVERIFY(autoLockText(outcome).contains("unknown model (" + remotePlc.toLower() + ") was not locked"));
     QCOMPARE(nmkOf(remotePlc), factoryKey);
     QCOMPARE(nmkOf(remoteAmp), networkKeyOf(autoLockPassword));

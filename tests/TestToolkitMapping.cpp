@@ -46,6 +46,8 @@ class TestToolkitMapping : public QObject
 private slots:
     void contractCalls_data();
     void contractCalls();
+    void noAnswerIsToldInEveryLanguage_data();
+    void noAnswerIsToldInEveryLanguage();
     void keyReadBacksRetry_data();
     void keyReadBacksRetry();
     void stationWithoutIdentityKeepsItsPlace();
@@ -312,8 +314,8 @@ void TestToolkitMapping::contractCalls_data()
     QTest::newRow("remote adapter silent before its key")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", identity(localMac, oldNmk) } } + gone
         << keyCalls + readRemote
-        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
-               + " through the adapter cabled to pc0, so it was not keyed: plctool did not confirm" }
+        << QStringList { "apcm_authorize() Error: no response: " + remoteMac
+               + " does not answer through the adapter cabled to pc0, so it was not keyed: plctool did not confirm" }
         << QStringList { "Done" };
     QTest::newRow("remote adapter silent before its key: the toolkit's words")
         << "l2command.exe" << authorize
@@ -321,8 +323,9 @@ void TestToolkitMapping::contractCalls_data()
             + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", timeout },
                   { "amptool", "-I", "pc0 " + remoteMac + " Device Identity\n" } }
         << keyCalls + readRemote
-        << QStringList { "apcm_authorize() Error: no response from " + remoteMac
-               + " through the adapter cabled to pc0, so it was not keyed: plctool: Read timeout or network error" }
+        << QStringList { "apcm_authorize() Error: no response: " + remoteMac
+               + " does not answer through the adapter cabled to pc0, so it was not keyed: plctool: Read timeout or "
+                 "network error" }
         << QStringList { "Done" };
     QTest::newRow("remote adapter not read before its key: no silence")
         << "l2command.exe" << authorize
@@ -410,7 +413,8 @@ void TestToolkitMapping::contractCalls_data()
     QTest::newRow("no local adapter")
         << "l2command.exe" << authorize << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } }
         << keyCalls + QStringList { "amptool -e -i pc0 -I" }
-        << QStringList { "apcm_authorize() Error: no response from the adapter cabled to pc0: plctool: Read timeout" }
+        << QStringList { "apcm_authorize() Error: no response: the adapter cabled to pc0 does not answer: plctool: "
+                         "Read timeout" }
         << QStringList();
     QTest::newRow("unknown interface") << "l2command.exe"
                                        << QStringList { "02:00:00:00:00:09", "apcm_authorize", "simple", remoteMac, "D",
@@ -426,6 +430,56 @@ void TestToolkitMapping::contractCalls()
 }
 
 // The network forms again a little after a key: a read that fails is made again after a pause.
+namespace {
+
+// Every text in capitals: as unlike its source as a translation, its placeholders kept.
+class ShoutingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QString::fromUtf8(source).toUpper();
+    }
+};
+
+} // namespace
+
+void TestToolkitMapping::noAnswerIsToldInEveryLanguage_data()
+{
+    QTest::addColumn<Answers>("answers");
+    const Answers keys = { { "hpavkey", "-D", dakBare }, { "hpavkey", "-M", newNmkBare } };
+    QTest::newRow("local adapter silent")
+        << keys + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } };
+    QTest::newRow("remote adapter silent") << keys
+            + Answers { { "plctool", "-I", identity(localMac, oldNmk) }, { "plctool", "-I", "" },
+                  { "amptool", "-I", "" } };
+}
+
+// The operations tell an adapter that gave no answer by the words the toolkit serves, whatever the
+// user's language.
+void TestToolkitMapping::noAnswerIsToldInEveryLanguage()
+{
+    QFETCH(Answers, answers);
+    ShoutingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    ScriptedToolRunner toolkit;
+    for (const QStringList &answer : answers)
+        toolkit.answerOnce(answer.at(0), answer.at(1), finishedResult(answer.at(2)));
+    const QList<PlatformInterface> interfaces = { { "02:00:00:00:00:01", "pc0" } };
+    ToolkitRunner runner(
+        &toolkit, [&interfaces] { return interfaces; }, [](const QString &name) { return name; });
+    runner.setReadBackPauses({ 0 });
+    const QString output
+        = runner
+              .run(toolCall("l2command.exe",
+                  { "02:00:00:00:00:01", "apcm_authorize", "simple", remoteMac, "DPW-1", "2", "NPW-1" }, 30000))
+              .output;
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(output.contains("DOES NOT ANSWER"), qPrintable(output));
+    QVERIFY2(keyCallUnanswered(output), qPrintable(output));
+}
+
 void TestToolkitMapping::keyReadBacksRetry_data()
 {
     addContractCallColumns();

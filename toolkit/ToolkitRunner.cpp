@@ -42,6 +42,10 @@ private:
     ToolResult m_result;
 };
 
+// The Broadcom tool's words for an adapter that gave no answer at all, which is no refusal: the
+// operations look for them, so they stay as they are in every language.
+const QString noResponse = QStringLiteral("no response: ");
+
 QString valueAfter(const QStringList &arguments, const QString &option)
 {
     const int at = arguments.indexOf(option);
@@ -292,9 +296,9 @@ QString ToolkitRunner::keyFailure(
 
     const Identity local = readIdentity(interfaceName, QString(), served);
     if (!local.block) {
-        // "no response": the adapter did not answer at all, which is no refusal.
         return local.heardNothing
-            ? ToolkitTexts::tr("no response from the adapter cabled to %1: %2").arg(interfaceName, local.failure)
+            ? noResponse
+                + ToolkitTexts::tr("the adapter cabled to %1 does not answer: %2").arg(interfaceName, local.failure)
             : ToolkitTexts::tr("the adapter cabled to %1 could not be read: %2").arg(interfaceName, local.failure);
     }
     served.secrets << local.block->nmk << QString(local.block->nmk).remove(QLatin1Char(':')); // its own key
@@ -336,8 +340,9 @@ QString ToolkitRunner::remoteKeyFailure(const ToolCall &served, const QString &i
     const Identity before = readIdentityUntil(interfaceName, address, served, answered(), m_readBackPausesMs);
     if (!before.block) {
         return before.heardNothing
-            ? ToolkitTexts::tr("no response from %1 through the adapter cabled to %2, so it was not keyed: %3")
-                  .arg(address, interfaceName, before.failure)
+            ? noResponse
+                + ToolkitTexts::tr("%1 does not answer through the adapter cabled to %2, so it was not keyed: %3")
+                      .arg(address, interfaceName, before.failure)
             : ToolkitTexts::tr("%1 could not be read through the adapter cabled to %2, so it was not keyed: %3")
                   .arg(address, interfaceName, before.failure);
     }
