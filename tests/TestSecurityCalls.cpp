@@ -229,22 +229,31 @@ void TestSecurityCalls::derivedSecrets_data()
         << "";
     QTest::newRow("key, 15 bytes") << Tool::hpavkey << finishedResult(key.left(44) + "\n") << ""
                                    << noKey.arg(key.left(44));
-    QTest::newRow("key, 17 bytes") << Tool::hpavkey << finishedResult(key + ":00\n") << "" << noKey.arg(key + ":00");
-    QTest::newRow("key, separators mixed") << Tool::hpavkey << finishedResult(QString(key).remove(2, 1) + "0\n") << ""
-                                           << noKey.arg(QString(key).remove(2, 1) + "0");
-    QTest::newRow("key, other separator") << Tool::hpavkey << finishedResult(QString(key).replace(':', '-')) << ""
-                                          << noKey.arg(QString(key).replace(':', '-'));
+    QTest::newRow("key, 17 bytes") << Tool::hpavkey << finishedResult(key + ":00\n") << "" << noKey.arg("***:00");
+    QTest::newRow("key, separators mixed")
+        << Tool::hpavkey << finishedResult(QString(key).remove(2, 1) + "0\n") << "" << noKey.arg("***0");
+    QTest::newRow("key, other separator")
+        << Tool::hpavkey << finishedResult(QString(key).replace(':', '-')) << "" << noKey.arg("***");
     QTest::newRow("key, not hex") << Tool::hpavkey << finishedResult(QString(key).replace("F7", "G7")) << ""
                                   << noKey.arg(QString(key).replace("F7", "G7"));
     QTest::newRow("key, then more lines") << Tool::hpavkey << finishedResult(key + "\n" + key + "\n") << ""
                                           << "hpavkey.exe printed more than the one line of a key.";
     QTest::newRow("key, nothing") << Tool::hpavkey << finishedResult("") << ""
                                   << "hpavkey.exe printed nothing.";
+    // The key beside its phrase, the call's hidden argument: neither is quoted.
+    QTest::newRow("key and phrase on one line")
+        << Tool::hpavkey << finishedResult(QString(key).remove(':') + " DPW-PHRASE\n") << "" << noKey.arg("*** ***");
+    QTest::newRow("key refused, exit status 1")
+        << Tool::hpavkey << finishedResult("hpavkey: phrase DPW-PHRASE too short, key " + key + "\n", 1) << ""
+        << "hpavkey.exe ended with exit status 1. \"hpavkey: phrase *** too short, key ***\"";
     // Debian's toolkit path tells why in its own words, apart from the output.
     ToolResult complaint = finishedResult(QString(), 1);
     complaint.complaint = "hpavkey: ***: too long";
     QTest::newRow("key, complaint") << Tool::hpavkey << complaint << ""
                                     << "hpavkey.exe failed: hpavkey: ***: too long";
+    complaint.complaint = "hpavkey: " + QString(5000, 'x');
+    QTest::newRow("key, long complaint") << Tool::hpavkey << complaint << ""
+                                         << "hpavkey.exe failed: hpavkey: " + QString(191, 'x') + "...";
 }
 
 void TestSecurityCalls::derivedSecrets()
@@ -254,7 +263,8 @@ void TestSecurityCalls::derivedSecrets()
     LogCapture log;
     ScriptedToolRunner tools;
     tools.answer(program, QString(), result);
-    const ToolCall call = program == Tool::mac2pw ? devicePasswordCall(device) : toolCall(program, { "-D", "x" }, 3000);
+    const ToolCall call
+        = program == Tool::mac2pw ? devicePasswordCall(device) : toolCall(program, { "-D", "DPW-PHRASE" }, 3000, { 1 });
     const DerivedSecret secret = deriveSecret(tools, call);
     QTEST(secret.value, "value");
     QTEST(secret.failure, "failure");
