@@ -6,10 +6,11 @@
 
 namespace {
 
+// A call that did not end by itself, whole, ends the operation: a tool or adapter in that state would
+// only cost every further attempt its whole time-out.
 bool endsPairing(const ToolResult &result)
 {
-    const CallFault fault = callFault(result);
-    return fault == CallFault::NotStarted || fault == CallFault::Crashed || fault == CallFault::Silent;
+    return callFault(result) != CallFault::None;
 }
 
 } // namespace

@@ -259,10 +259,10 @@ void TestKeyChange::pairingAttempts_data()
         << QList<ToolResult> { failed(1), failed(2), finishedResult("three\n" + started) } << 3 << "three\n" + started;
     QTest::newRow("five failures") << QList<ToolResult> { failed(1), failed(2), failed(3), failed(4), failed(5) } << 5
                                    << "Error 5\n";
-    // An attempt that runs out of time without the success text is one of the five.
+    // An attempt stopped at its time-out ends them: the next would cost as much.
     QTest::newRow("an attempt timed out") << QList<ToolResult> { resultWith(ToolStatus::TimedOut, "waiting\n"),
         failed(2), failed(3), failed(4), failed(5) }
-                                          << 5 << "Error 5\n";
+                                          << 1 << "waiting\nl2command.exe did not finish within 30 s.";
     QTest::newRow("other letter case") << QList<ToolResult> { finishedResult("[apcm_uke_cmd] action success.\n") } << 5
                                        << "[apcm_uke_cmd] action success.\n";
     QTest::newRow("empty outputs") << QList<ToolResult> { finishedResult("") } << 5 << "l2command.exe printed nothing.";
@@ -280,7 +280,7 @@ void TestKeyChange::pairingAttempts_data()
         << QList<ToolResult> { failed(1), failed(2), failed(3), failed(4), resultWith(ToolStatus::TimedOut, "waiting") }
         << 5 << "waiting\nl2command.exe did not finish within 30 s.";
     // Stopped at its time-out, the success text confirms nothing.
-    QTest::newRow("success text, then hung") << QList<ToolResult> { resultWith(ToolStatus::TimedOut, started) } << 5
+    QTest::newRow("success text, then hung") << QList<ToolResult> { resultWith(ToolStatus::TimedOut, started) } << 1
                                              << started + "l2command.exe did not finish within 30 s.";
 }
 

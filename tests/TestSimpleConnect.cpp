@@ -33,8 +33,9 @@ void TestSimpleConnect::newKeyCall_data()
     // The new key's words are not judged, and never shown.
     QTest::newRow("answered") << finishedResult("randomized\n") << 1 << started;
     QTest::newRow("answered with an error") << finishedResult("[apcm_uke_cmd] Error: busy\n") << 1 << started;
-    QTest::newRow("stopped after a line") << resultWith(ToolStatus::TimedOut, "randomizing\n") << 1 << started;
     // Nothing to pair through: no attempt, only the call's own line.
+    QTest::newRow("stopped after a line")
+        << resultWith(ToolStatus::TimedOut, "randomizing\n") << 0 << "l2command.exe did not finish within 30 s.";
     QTest::newRow("silent") << resultWith(ToolStatus::TimedOut) << 0 << "l2command.exe did not answer within 30 s.";
     QTest::newRow("blanks only") << resultWith(ToolStatus::TimedOut, " \n") << 0
                                  << "l2command.exe did not answer within 30 s.";
