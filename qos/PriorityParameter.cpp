@@ -45,9 +45,11 @@ QString valueProblem(const QString &value, bool ended)
         return Texts::tr("The value line has no line break at its end, so it may be cut short.");
     if (!hexDigits.match(value).hasMatch())
         return Texts::tr("The value holds characters that are not hexadecimal digits.");
-    if (value.size() != priorityParameterLength)
-        return Texts::tr("The value holds %1 hexadecimal digits instead of the parameter's %2.")
+    if (value.size() < priorityParameterLength || value.size() % priorityElementLength != 0)
+        return Texts::tr("The value holds %1 hexadecimal digits, not whole elements of %2 and at least the "
+                         "parameter's %3.")
             .arg(value.size())
+            .arg(priorityElementLength)
             .arg(priorityParameterLength);
     return QString();
 }

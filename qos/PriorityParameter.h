@@ -42,9 +42,9 @@ struct PriorityReading
 };
 
 // The first line of a read's output that begins with "Values (hex): 0x"; nothing when there is none.
-// The parameter is read whole only from a line ended by a line break that holds 2600 hexadecimal
-// digits: the write always writes that many, so a value of any other size, even in whole elements,
-// was either cut short or is laid out in a way this program does not know.
+// The parameter is read whole only from a line ended by a line break that holds whole elements of
+// hexadecimal digits, at least 2600 of them: the write writes that many, more only when the elements
+// do not fit, so a shorter value was cut short or is laid out in a way this program does not know.
 std::optional<PriorityReading> readPriorityParameter(const QString &output);
 
 // The lists that the priority elements of a parameter text give; elements with an unknown code count

@@ -120,7 +120,9 @@ void TestPriorityParameter::reading_data()
     const QString noBreak = QStringLiteral("The value line has no line break at its end, so it may be cut short.");
     const QString notHex = QStringLiteral("The value holds characters that are not hexadecimal digits.");
     const auto size = [](int digits) {
-        return QStringLiteral("The value holds %1 hexadecimal digits instead of the parameter's 2600.").arg(digits);
+        return QStringLiteral("The value holds %1 hexadecimal digits, not whole elements of 50 and at least the "
+                              "parameter's 2600.")
+            .arg(digits);
     };
     QTest::newRow("cut short") << header + "Values (hex): 0x" + allMedium.left(1730) + "\n"
                                << QVariant(QString()) << QStringList() << QStringList() << QStringList() << size(1730);
@@ -134,6 +136,11 @@ void TestPriorityParameter::reading_data()
     QTest::newRow("one digit too many") << "Values (hex): 0x" + allMedium + "f\n"
                                         << QVariant(QString()) << QStringList() << QStringList() << QStringList()
                                         << size(2601);
+    // What a write leaves when the elements do not fit in the parameter's usual size.
+    const QString longer = allMedium + element("58", a);
+    QTest::newRow("longer, in whole elements") << "Values (hex): 0x" + longer + "\n"
+                                               << QVariant(longer) << QStringList { aAddress, bAddress }
+                                               << QStringList { aAddress } << QStringList() << QString();
     QTest::newRow("empty value") << "Values (hex): 0x\n"
                                  << QVariant(QString()) << QStringList() << QStringList() << QStringList() << size(0);
     QTest::newRow("output ends in the value") << header + "Values (hex): 0x" + allMedium << QVariant(QString())

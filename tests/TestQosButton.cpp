@@ -332,8 +332,9 @@ void TestQosButton::failedReadKeepsTheLastValue_data()
     cut.droppedBytes = 1000;
     QTest::newRow("cut at the bound")
         << cut << "l2command.exe printed 1000 bytes more than the 4194304 kept, so how it ended is unknown.";
-    QTest::newRow("value cut short") << finishedResult(other.left(other.indexOf("0x") + 2 + 1730) + "\n")
-                                     << "The value holds 1730 hexadecimal digits instead of the parameter's 2600.";
+    QTest::newRow("value cut short")
+        << finishedResult(other.left(other.indexOf("0x") + 2 + 1730) + "\n")
+        << "The value holds 1730 hexadecimal digits, not whole elements of 50 and at least the parameter's 2600.";
 }
 
 // A read that gives no whole parameter is not reported: the dialog shows every adapter under Low, the

@@ -216,8 +216,9 @@ void TestQosEndToEnd::failedReadThenOkWritesNothing_data()
     QTest::newRow("refused")
         << "[apfw_get_param] Error: no answer from the adapter\n"
         << 1 << "l2command.exe printed no value line:\n[apfw_get_param] Error: no answer from the adapter";
-    QTest::newRow("value cut short") << "Values (hex): 0x" + before.left(1730) + "\n"
-                                     << 0 << "The value holds 1730 hexadecimal digits instead of the parameter's 2600.";
+    QTest::newRow("value cut short")
+        << "Values (hex): 0x" + before.left(1730) + "\n"
+        << 0 << "The value holds 1730 hexadecimal digits, not whole elements of 50 and at least the parameter's 2600.";
 }
 
 void TestQosEndToEnd::failedReadThenOkWritesNothing()
