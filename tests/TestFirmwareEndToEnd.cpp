@@ -356,6 +356,7 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     bool windowOpenDuringFlash = false;
     // Timed from the moment the write shows, however long the steps before it took on a busy machine.
     QElapsedTimer sinceWriteShown;
+    qint64 shownAfterMs = 0;
     bool pokedDuringFlash = false;
     QTimer watcher;
     watcher.setInterval(20);
@@ -379,6 +380,7 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
         }
         if (shown.isEmpty() && sinceWriteShown.elapsed() >= 1500) {
             shown = label->text();
+            shownAfterMs = sinceWriteShown.elapsed();
             // docs/take-progress-screenshot.sh runs this test on a real display for the README's picture.
             const QString screenshot = qEnvironmentVariable("ORVANE_PROGRESS_SCREENSHOT");
             if (!screenshot.isEmpty()) {
@@ -393,7 +395,12 @@ void TestFirmwareEndToEnd::progressDuringASlowFlash()
     dialog->findChild<QPushButton *>("buttonFirmwareUpgrade")->click();
 
     // The clock runs from the start of the write.
-    QVERIFY2(QRegularExpression("^Writing firmware… 0:0[1-9]$").match(shown).hasMatch(), qPrintable(shown));
+    const QRegularExpressionMatch clock = QRegularExpression("^Writing firmware… 0:(\\d\\d)$").match(shown);
+    QVERIFY2(clock.hasMatch(), qPrintable(shown));
+    // At least a second into the write, and not more than the write has run (with a second for the
+    // moment the step began before the test saw it).
+    const int clockSeconds = clock.captured(1).toInt();
+    QVERIFY2(clockSeconds >= 1 && clockSeconds <= shownAfterMs / 1000 + 1, qPrintable(shown));
     QVERIFY2(paintsBefore >= 0 && counter.paints > paintsBefore, "the dialog did not repaint during the flash");
     // Neither the click nor the shortcut started a reset; the close waited for the upgrade.
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Destructive), QStringList());
