@@ -166,14 +166,6 @@ QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QSt
     return QString();
 }
 
-QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation)
-{
-    const QString failure = toolkitFailure(call, result, confirmation);
-    if (!failure.isEmpty() || result.status == ToolStatus::Finished)
-        return failure;
-    return unfinishedLine(call);
-}
-
 QString identityReadFailure(const ToolCall &call, const ToolResult &result)
 {
     const QString failure = toolkitFailure(call, result, QStringLiteral("MAC "));

@@ -56,11 +56,9 @@ QList<ToolkitStep> toolkitFlashSteps(const QString &manager, const QString &inte
 // failure lines ("Read timeout or network error", "Failure (0x01): Device refused request", "Operation
 // not permitted"), the call's fault, or, when nothing confirmed it, that the adapter did not confirm.
 // The toolkit prints its request before any answer and never says "Error", so only `confirmation`
-// counts as success.
+// counts as success, and only from a call that ended by itself, whole: one stopped at its time-out may
+// have stopped anywhere, even after its last request line.
 QString toolkitFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
-// The same for a call that writes, which must also have ended by itself: one stopped at its time-out
-// may have stopped anywhere, even after its last request line.
-QString toolkitWriteFailure(const ToolCall &call, const ToolResult &result, const QString &confirmation);
 
 // Why a read of an adapter's identity gave none: toolkitFailure(), or that it printed no identity.
 QString identityReadFailure(const ToolCall &call, const ToolResult &result);

@@ -214,7 +214,7 @@ ToolResult ToolkitRunner::serveFlash(const ToolCall &call, const QString &interf
         const ToolResult result = runToolkit(step.call, call);
         // Only the toolkit's own lines ("eth0 <MAC> Flash ...", "plctool: ..."), not its dumps of each chunk.
         output += toolkitWords(result.output, interfaceName);
-        failure = toolkitWriteFailure(step.call, result, step.confirmation);
+        failure = toolkitFailure(step.call, result, step.confirmation);
         if (!failure.isEmpty())
             break;
     }
