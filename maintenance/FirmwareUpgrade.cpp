@@ -16,6 +16,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const int shortStepMs = 3000;
@@ -90,18 +92,28 @@ QString pibStepName(const ToolCall &call)
     return Texts::tr("the network key");
 }
 
-// modpib says nothing when it has done its work, and only its exit status tells that it did: a step
-// that did not end by itself with status 0, or said anything at all, has not been confirmed. Returns
-// why, naming the step; empty when it was.
+// modpib tells by its exit status whether it did its work, and complains in a line of its own when it
+// did not: a step that did not end by itself with status 0, or printed a failure line, has not been
+// confirmed. Whatever else it prints is only logged. Returns why, naming the step; empty when it was
+// confirmed.
 QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 {
     const ToolResult result = runner.run(call);
-    const QString words = shownOutput(call, result).trimmed();
+    const auto failing = [&call](const QString &line) { return isToolFailureLine(call.program, line); };
+    const QStringList printed = result.output.split(QLatin1Char('\n'));
+    const bool complained = std::any_of(printed.cbegin(), printed.cend(), failing);
     QString why = callFaultLine(call, result);
     if (why.isEmpty() && result.exitCode != 0)
         why = exitStatusLine(call, result);
-    if (why.isEmpty() && words.isEmpty())
+    if (why.isEmpty() && !complained)
         return QString();
+    // Its words are quoted from its first complaint on, which a bounded quote would otherwise lose
+    // behind what it said before; the log keeps them all.
+    QStringList shown = shownOutput(call, result).trimmed().split(QLatin1Char('\n'));
+    const auto complaint = std::find_if(shown.begin(), shown.end(), failing);
+    if (complaint != shown.end())
+        shown.erase(shown.begin(), complaint);
+    const QString words = shown.join(QLatin1Char('\n'));
     QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")
                             .arg(pibStepName(call), QFileInfo(call.program).fileName(), call.arguments.value(0)) };
     if (!words.isEmpty())
