@@ -233,3 +233,17 @@ int restartWaitMs(const Device &device)
 {
     return device.linkedInterface == QLatin1String("mii") ? 5000 : 12000;
 }
+
+bool isToolFailureLine(const QString &program, const QString &line)
+{
+    if (line.contains(QLatin1String("Error")))
+        return true;
+    QString name = QFileInfo(program).fileName();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    if (name.isEmpty())
+        return false;
+    const QString text = line.trimmed();
+    return text.startsWith(name + QLatin1Char(':'), Qt::CaseInsensitive)
+        || text.startsWith(name + QLatin1String(".exe:"), Qt::CaseInsensitive);
+}

@@ -98,3 +98,9 @@ ToolCall extractorCall(const QString &program, const QString &password, const QS
 // How long an adapter needs after a flash before it takes a factory reset: the one cabled to the PC
 // restarts sooner than one reached over the wiring.
 int restartWaitMs(const Device &device);
+
+// Whether `program` says in `line` that it failed: the line holds "Error", as the chip makers' tools
+// put it, or it is a complaint that begins with the program's own name and a colon ("modpib: can't
+// open x.pib: Permission denied", as Debian's toolkit programs complain), the name with or without
+// ".exe". Any other line is only what the tool had to say.
+bool isToolFailureLine(const QString &program, const QString &line);

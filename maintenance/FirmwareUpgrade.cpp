@@ -16,6 +16,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const int shortStepMs = 3000;
@@ -59,8 +61,9 @@ QString archiveNotOpenedLine(const ToolCall &call, const ToolResult &unpacked)
     return Texts::tr("The firmware archive could not be opened:\n%1").arg(callReport(call, unpacked).trimmed());
 }
 
-// Why an unpacked archive offers nothing to write, as far as its index tells; empty when it was read.
-QString indexProblem(const Nlist &nlist)
+// Why an unpacked archive offers nothing to write: its index is missing or cannot be read, or it names a
+// file that cannot be used (`rejected`); otherwise `unlisted`, what the index of this chip family lacks.
+QString noImageReason(const Nlist &nlist, const QString &rejected, const QString &unlisted)
 {
     switch (nlist.state) {
     case Nlist::Missing:
@@ -70,13 +73,22 @@ QString indexProblem(const Nlist &nlist)
     case Nlist::Read:
         break;
     }
-    return QString();
+    if (!rejected.isEmpty())
+        return Texts::tr("Its index names \"%1\", which is not a readable regular file inside the archive.")
+            .arg(quotedWords(rejected, 1, quotedLineLength));
+    return unlisted;
 }
 
-QString entryProblem(const QString &name)
+// What a Qualcomm Atheros index that was read lacks for this adapter.
+QString qcaUnlisted(const QcaReleaseList &list, const QString &deviceKey)
 {
-    return Texts::tr("Its index names \"%1\", which is not a readable regular file inside the archive.")
-        .arg(quotedWords(name, 1, 200));
+    if (list.nvmName.isEmpty())
+        return Texts::tr("Its index names no firmware image.");
+    if (deviceKey.isEmpty())
+        return Texts::tr("The adapter's user identification names no parameter key, so no parameter file "
+                         "(PIB) can be chosen for it.");
+    return Texts::tr("Its index lists no parameter file (PIB) for this adapter's key \"%1\".")
+        .arg(quotedWords(deviceKey, 1, quotedLineLength));
 }
 
 // What a modpib step writes into the parameters, in a few words.
@@ -90,18 +102,28 @@ QString pibStepName(const ToolCall &call)
     return Texts::tr("the network key");
 }
 
-// modpib says nothing when it has done its work, and only its exit status tells that it did: a step
-// that did not end by itself with status 0, or said anything at all, has not been confirmed. Returns
-// why, naming the step; empty when it was.
+// modpib tells by its exit status whether it did its work, and complains in a line of its own when it
+// did not: a step that did not end by itself with status 0, or printed a failure line, has not been
+// confirmed. Whatever else it prints is only logged. Returns why, naming the step; empty when it was
+// confirmed.
 QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
 {
     const ToolResult result = runner.run(call);
-    const QString words = shownOutput(call, result).trimmed();
+    const auto failing = [&call](const QString &line) { return isToolFailureLine(call.program, line); };
+    const QStringList printed = result.output.split(QLatin1Char('\n'));
+    const bool complained = std::any_of(printed.cbegin(), printed.cend(), failing);
     QString why = callFaultLine(call, result);
     if (why.isEmpty() && result.exitCode != 0)
         why = exitStatusLine(call, result);
-    if (why.isEmpty() && words.isEmpty())
+    if (why.isEmpty() && !complained)
         return QString();
+    // Its words are quoted from its first complaint on, which a bounded quote would otherwise lose
+    // behind what it said before; the log keeps them all.
+    QStringList shown = shownOutput(call, result).trimmed().split(QLatin1Char('\n'));
+    const auto complaint = std::find_if(shown.begin(), shown.end(), failing);
+    if (complaint != shown.end())
+        shown.erase(shown.begin(), complaint);
+    const QString words = shown.join(QLatin1Char('\n'));
     QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")
                             .arg(pibStepName(call), QFileInfo(call.program).fileName(), call.arguments.value(0)) };
     if (!words.isEmpty())
@@ -218,17 +240,7 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     const QString deviceKey = pibKeyOfUserHfid(job.device.userHfid);
     const QcaReleaseList list = readQcaReleaseList(nlist.lines, deviceKey, usableIn(root));
     if (list.nvmName.isEmpty() || list.pibName.isEmpty()) {
-        QString why = indexProblem(nlist);
-        if (why.isEmpty() && !list.rejected.isEmpty())
-            why = entryProblem(list.rejected);
-        else if (why.isEmpty() && list.nvmName.isEmpty())
-            why = Texts::tr("Its index names no firmware image.");
-        else if (why.isEmpty() && deviceKey.isEmpty())
-            why = Texts::tr("The adapter's user identification names no parameter key, so no parameter file "
-                            "(PIB) can be chosen for it.");
-        else if (why.isEmpty())
-            why = Texts::tr("Its index lists no parameter file (PIB) for this adapter's key \"%1\".")
-                      .arg(quotedWords(deviceKey, 1, 200));
+        const QString why = noImageReason(nlist, list.rejected, qcaUnlisted(list, deviceKey));
         return stopped(errorReport(noImage + QLatin1Char('\n') + why));
     }
     const QString nvmPath = root + QLatin1Char('/') + list.nvmName;
@@ -375,12 +387,9 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
             return stopped(errorReport(archiveNotOpenedLine(unpack, unpacked)));
         // The archive itself is never written: it is no image.
         if (image.name.isEmpty()) {
-            QString why = indexProblem(nlist);
-            if (why.isEmpty() && !image.rejected.isEmpty())
-                why = entryProblem(image.rejected);
-            else if (why.isEmpty())
-                why = Texts::tr("Its index lists no image for the network's region \"%1\".")
-                          .arg(quotedWords(currentRegion, 1, 200));
+            const QString why = noImageReason(nlist, image.rejected,
+                Texts::tr("Its index lists no image for the network's region \"%1\".")
+                    .arg(quotedWords(currentRegion, 1, quotedLineLength)));
             return stopped(errorReport(
                 Texts::tr("The firmware archive holds no image for this adapter, so nothing was written:\n%1")
                     .arg(why)));

@@ -203,6 +203,7 @@ private slots:
     void qcaFlashOutcomes();
     void qcaNothingWritten_data();
     void qcaNothingWritten();
+    void qcaParameterStepsMayTalk();
     void brcmUpgrade_data();
     void brcmUpgrade();
     void brcmNothingWritten_data();
@@ -592,7 +593,7 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
     QTest::newRow("identity cut at the bound")
         << "plcinit.exe"
         << "-I" << cutResult(identityOutput(currentNmk)) << keyNotRead + cutLine("plcinit.exe");
-    // Each step that writes into the PIB: modpib says nothing when it has done its work.
+    // Each step that writes into the PIB: its exit status and its failure lines tell whether it worked.
     const auto failed = [&notPrepared](const QString &option, const QString &what) {
         return notPrepared + "Writing " + what + " into the parameters (modpib.exe " + option + ") failed.\n";
     };
@@ -614,6 +615,16 @@ void TestDeviceMaintenance::qcaNothingWritten_data()
             << "modpib.exe" << option << resultWith(ToolStatus::TimedOut, "writing\n")
             << failed(option, what) + "writing\nmodpib.exe did not finish within 3 s.";
     }
+    // A complaint in the program's name fails the step whatever its exit status.
+    QTest::newRow("modpib -N, complaint at exit 0")
+        << "modpib.exe"
+        << "-N" << finishedResult("modpib.exe: PX-P500_PIBv01EUP01.pib is not a PIB\n")
+        << failed("-N", "the network key") + "modpib.exe: PX-P500_PIBv01EUP01.pib is not a PIB";
+    // A complaint behind other words is still the one quoted.
+    QTest::newRow("modpib -M, Error after notes")
+        << "modpib.exe"
+        << "-M" << finishedResult("modpib 0.3\nreading\nchecking\nsumming\nError: wrong PIB checksum\n")
+        << failed("-M", "the adapter's address") + "Error: wrong PIB checksum";
     QTest::newRow("modpib -M, not started")
         << "modpib.exe"
         << "-M" << notStartedResult() << failed("-M", "the adapter's address") + "modpib.exe could not be started.";
@@ -652,6 +663,27 @@ void TestDeviceMaintenance::qcaNothingWritten()
     QCOMPARE(described(runner.calls()).filter(" -I ").value(0), QStringLiteral("plcinit.exe -e -i 4 -I local [30000]"));
     QCOMPARE(described(runner.calls()).filter(" -R ").size(), 0);
     QCOMPARE(shown(prompts), QStringList({ "file: ", qcaKeepQuestion(), "report: " + report }));
+}
+
+// What modpib says besides a failure line is no failure: the upgrade goes on to the flash.
+void TestDeviceMaintenance::qcaParameterStepsMayTalk()
+{
+    ExtractingRunner runner;
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer("plcinit.exe", "-I", identityOutput(nmk));
+    runner.answer("plcinit.exe", "-R", "Reset Device\n");
+    runner.answer("modpib.exe", "", "modpib 0.3\nPX-P500_PIBv01EUP01.pib: checksum 0x2c1f0a3e, 0 errors\n");
+    ScriptedPrompter prompts;
+    prompts.queueFile(m_qcaRelease);
+    prompts.queueYes(true);
+    SubWidget tile;
+    tile.setDevice(adapter("qca plc"));
+    QVERIFY(click(tile, "buttonFirmwareUpgrade"));
+
+    QCOMPARE(described(runner.calls()).filter("modpib.exe").size(), 3);
+    QCOMPARE(described(runner.calls()).filter(" -R ").size(), 1);
+    QCOMPARE(shown(prompts), QStringList({ "file: ", qcaKeepQuestion(), "inform: ==== SUCCESS ====" }));
 }
 
 void TestDeviceMaintenance::brcmUpgrade_data()

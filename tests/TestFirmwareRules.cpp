@@ -1,5 +1,6 @@
 // The pure rules of the firmware upgrades: PIB keys, regions, the archives' index in its layouts,
-// names that must stay inside the unpacking folder, and where the extractor is found.
+// names that must stay inside the unpacking folder, where the extractor is found, and the lines in
+// which a tool says it failed.
 #include "discovery/Device.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
@@ -40,6 +41,8 @@ private slots:
     void unpackFolderGoesWithReadOnlyParts();
     void restartWait_data();
     void restartWait();
+    void failureLines_data();
+    void failureLines();
     void elapsed_data();
     void elapsed();
 };
@@ -467,6 +470,35 @@ void TestFirmwareRules::restartWait()
     QFETCH(QString, linkedInterface);
     device.linkedInterface = linkedInterface;
     QTEST(restartWaitMs(device), "ms");
+}
+
+void TestFirmwareRules::failureLines_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("failure");
+    const QString staged = "/tmp/Orvane/modpib.exe";
+    QTest::newRow("Error") << staged << "Error: wrong PIB checksum" << true;
+    QTest::newRow("Error inside") << staged << "PIB 0-0: Error (0x12)" << true;
+    QTest::newRow("error in lower case") << staged << "checksum 0x2c1f0a3e, 0 errors" << false;
+    QTest::newRow("complaint") << staged << "modpib: can't open x.pib: Permission denied" << true;
+    QTest::newRow("complaint with .exe") << staged << "modpib.exe: x.pib is not a PIB" << true;
+    QTest::newRow("toolkit program") << "modpib"
+                                     << "modpib: function can't open x.pib: No such file or directory" << true;
+    QTest::newRow("indented complaint") << staged << "  modpib: x" << true;
+    QTest::newRow("name without a colon") << staged << "modpib 0.3 (plc-utils)" << false;
+    QTest::newRow("longer name") << staged << "modpibx: x" << false;
+    QTest::newRow("another program") << staged << "plctool: can't open" << false;
+    QTest::newRow("name later in the line") << staged << "see modpib: its manual" << false;
+    QTest::newRow("file name first") << staged << "M_PIBv01EU1.pib: checksum updated" << false;
+    QTest::newRow("empty line") << staged << "" << false;
+}
+
+void TestFirmwareRules::failureLines()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, line);
+    QTEST(isToolFailureLine(program, line), "failure");
 }
 
 void TestFirmwareRules::elapsed_data()
