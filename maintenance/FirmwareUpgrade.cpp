@@ -264,11 +264,12 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
         !failure.isEmpty())
         return stopped(errorReport(pibFailure.arg(failure)));
-    const DerivedSecret devicePassword = deriveSecret(runner, devicePasswordCall(job.device.address));
+    const DerivedSecret devicePassword
+        = deriveSecret(runner, devicePasswordCall(job.device.address), SecretShape::DevicePassword);
     if (!devicePassword.failure.isEmpty())
         return stopped(errorReport(Texts::tr("The device password could not be derived, so nothing was written:\n%1")
                                        .arg(devicePassword.failure)));
-    const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value));
+    const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value), SecretShape::Key);
     if (!dak.failure.isEmpty())
         return stopped(errorReport(
             Texts::tr("The device access key could not be derived, so nothing was written:\n%1").arg(dak.failure)));

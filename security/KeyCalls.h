@@ -26,13 +26,18 @@ ToolCall startPairingCall(const QString &interfaceAddress, const QString &device
 // not. The value is the trimmed output of a call that ended by itself with exit status 0, and only
 // when it has that shape: anything else, which a window or a scrubber might choke on, is no secret
 // but the line that says why there is none. That line quotes the tool's first line (at most 200
-// characters), unless that line has the secret's shape.
+// characters, scrubbed of the call's secrets and, for a key, of anything spelled like one), unless
+// that line has the secret's shape.
+enum class SecretShape {
+    DevicePassword,
+    Key,
+};
 struct DerivedSecret
 {
     QString value;
     QString failure;
 };
-DerivedSecret deriveSecret(ToolRunner &runner, const ToolCall &call);
+DerivedSecret deriveSecret(ToolRunner &runner, const ToolCall &call, SecretShape shape);
 
 // The call that gives `device` the network password: "brcm" takes set_npw, every other family
 // apcm_authorize with its device password, which is derived first. Without a device password there is

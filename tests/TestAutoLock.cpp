@@ -81,13 +81,6 @@ QStringList shortSteps(const ScriptedToolRunner &tools)
     return steps;
 }
 
-ToolResult cutResult(const QString &output, qint64 droppedBytes)
-{
-    ToolResult result = finishedResult(output);
-    result.droppedBytes = droppedBytes;
-    return result;
-}
-
 // Every tool answers as it does when all goes well.
 void answerSuccess(ScriptedToolRunner &tools)
 {

@@ -20,36 +20,22 @@ private slots:
     void aReportHoldsAtMost64KiB();
 };
 
-namespace {
-
-ToolResult result(ToolStatus status, const QString &output, qint64 droppedBytes = 0)
-{
-    ToolResult result = finishedResult(output);
-    result.status = status;
-    result.exitCode = status == ToolStatus::Finished ? 0 : -1;
-    result.droppedBytes = droppedBytes;
-    return result;
-}
-
-} // namespace
-
 void TestCallOutcome::onlyAWholeFinishedCallConfirms_data()
 {
     QTest::addColumn<ToolResult>("result");
     QTest::addColumn<bool>("confirms");
     QTest::addColumn<QString>("report");
     const QString done = "set_npw() Done.\n";
-    QTest::newRow("finished") << result(ToolStatus::Finished, done) << true << done;
-    QTest::newRow("not started") << result(ToolStatus::NotStarted, "") << false
-                                 << "l2command.exe could not be started.";
+    QTest::newRow("finished") << finishedResult(done) << true << done;
+    QTest::newRow("not started") << notStartedResult() << false << "l2command.exe could not be started.";
     QTest::newRow("crashed after the words")
-        << result(ToolStatus::Crashed, done) << false << done + "l2command.exe crashed.";
-    QTest::newRow("silent") << result(ToolStatus::TimedOut, " \n") << false
+        << resultWith(ToolStatus::Crashed, done) << false << done + "l2command.exe crashed.";
+    QTest::newRow("silent") << resultWith(ToolStatus::TimedOut, " \n") << false
                             << " \nl2command.exe did not answer within 30 s.";
     // Its last words may still have been on their way: "Error" after "Done." is unknown.
     QTest::newRow("stopped after the words")
-        << result(ToolStatus::TimedOut, done) << false << done + "l2command.exe did not finish within 30 s.";
-    QTest::newRow("cut at the bound") << result(ToolStatus::Finished, done, 5000) << false
+        << resultWith(ToolStatus::TimedOut, done) << false << done + "l2command.exe did not finish within 30 s.";
+    QTest::newRow("cut at the bound") << cutResult(done, 5000) << false
                                       << done + "l2command.exe printed 5000 bytes more than the "
             + QString::number(toolOutputLimit) + " kept, so how it ended is unknown.";
 }

@@ -58,13 +58,6 @@ QString identityOutput(const QString &key)
 }
 
 // A call that ended by itself after printing more than a call keeps: `output` is what was kept.
-ToolResult cutResult(const QString &output)
-{
-    ToolResult result = finishedResult(output);
-    result.droppedBytes = 1000;
-    return result;
-}
-
 // The line of a cut call of `tool`.
 QString cutLine(const QString &tool)
 {

@@ -49,13 +49,6 @@ Device adapter(const QString &chipFamily)
         QStringLiteral("120"), chipFamily, QString(), QString(), QString());
 }
 
-ToolResult cutResult(const QString &output, qint64 droppedBytes)
-{
-    ToolResult result = finishedResult(output);
-    result.droppedBytes = droppedBytes;
-    return result;
-}
-
 QStringList programs(const ScriptedToolRunner &tools)
 {
     QStringList names;

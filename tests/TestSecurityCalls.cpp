@@ -161,17 +161,6 @@ void TestSecurityCalls::keyLinesLeftOut()
     QTEST(scrubSecrets(output, {}), "kept");
 }
 
-namespace {
-
-ToolResult cutResult(const QString &output, qint64 droppedBytes)
-{
-    ToolResult result = finishedResult(output);
-    result.droppedBytes = droppedBytes;
-    return result;
-}
-
-} // namespace
-
 void TestSecurityCalls::derivedSecrets_data()
 {
     QTest::addColumn<QString>("program");
@@ -265,7 +254,8 @@ void TestSecurityCalls::derivedSecrets()
     tools.answer(program, QString(), result);
     const ToolCall call
         = program == Tool::mac2pw ? devicePasswordCall(device) : toolCall(program, { "-D", "DPW-PHRASE" }, 3000, { 1 });
-    const DerivedSecret secret = deriveSecret(tools, call);
+    const DerivedSecret secret
+        = deriveSecret(tools, call, program == Tool::mac2pw ? SecretShape::DevicePassword : SecretShape::Key);
     QTEST(secret.value, "value");
     QTEST(secret.failure, "failure");
     QVERIFY(secret.value.isEmpty() != secret.failure.isEmpty());

@@ -664,7 +664,8 @@ void TestToolkitMapping::secretFailuresAreTold()
     const ToolCall call = program == "mac2pw.exe" ? devicePasswordCall("0A:50:4C:00:20:0")
                                                   : toolCall(program, { "-D", "Secret-Pw" }, 3000, { 1 });
 
-    const DerivedSecret secret = deriveSecret(runner, call);
+    const DerivedSecret secret
+        = deriveSecret(runner, call, program == "mac2pw.exe" ? SecretShape::DevicePassword : SecretShape::Key);
 
     QVERIFY(secret.value.isEmpty());
     QVERIFY2(secret.failure.contains(told), qPrintable(secret.failure));

@@ -517,20 +517,12 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>Der Wert enthält Zeichen, die keine Hexadezimalziffern sind.</translation>
     </message>
     <message>
-        <source>The value holds %1 hexadecimal digits instead of the parameter&apos;s %2.</source>
-        <translation>Der Wert enthält %1 Hexadezimalziffern statt der %2 des Parameters.</translation>
-    </message>
-    <message>
         <source>did not answer: %1</source>
         <translation>hat nicht geantwortet: %1</translation>
     </message>
     <message>
         <source>%1 (%2), the adapter cabled to this PC, keeps its old key, because no other adapter took the new one and the PC would otherwise lose its network.</source>
         <translation>%1 (%2), der mit diesem PC verbundene Adapter, behält seinen alten Schlüssel, weil kein anderer Adapter den neuen übernommen hat und der PC sonst sein Netzwerk verlieren würde.</translation>
-    </message>
-    <message>
-        <source>%1 ended with exit status %2</source>
-        <translation>%1 wurde mit dem Exit-Status %2 beendet</translation>
     </message>
     <message>
         <source>%1 printed more than the one line of a key</source>
@@ -551,6 +543,10 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
     <message>
         <source>%1 printed %2 bytes more than the %3 kept, so how it ended is unknown.</source>
         <translation>%1 hat %2 Bytes mehr als die %3 aufbewahrten ausgegeben, daher ist unbekannt, wie es geendet hat.</translation>
+    </message>
+    <message>
+        <source>The value holds %1 hexadecimal digits, not whole elements of %2 and at least the parameter&apos;s %3.</source>
+        <translation>Der Wert enthält %1 Hexadezimalziffern, keine ganzen Elemente zu je %2 und mindestens die %3 des Parameters.</translation>
     </message>
 </context>
 <context>
@@ -624,20 +620,20 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>%1 hat keine Kennung ausgegeben.</translation>
     </message>
     <message>
-        <source>no response from the adapter cabled to %1: %2</source>
-        <translation>keine Antwort vom an %1 angeschlossenen Adapter: %2</translation>
-    </message>
-    <message>
         <source>the adapter cabled to %1 could not be read: %2</source>
         <translation>der an %1 angeschlossene Adapter konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>no response from %1 through the adapter cabled to %2, so it was not keyed: %3</source>
-        <translation>keine Antwort von %1 über den an %2 angeschlossenen Adapter, daher hat er den Schlüssel nicht erhalten: %3</translation>
-    </message>
-    <message>
         <source>%1 could not be read through the adapter cabled to %2, so it was not keyed: %3</source>
         <translation>%1 konnte über den an %2 angeschlossenen Adapter nicht gelesen werden und hat den Schlüssel daher nicht erhalten: %3</translation>
+    </message>
+    <message>
+        <source>the adapter cabled to %1 does not answer: %2</source>
+        <translation>der an %1 angeschlossene Adapter antwortet nicht: %2</translation>
+    </message>
+    <message>
+        <source>%1 does not answer through the adapter cabled to %2, so it was not keyed: %3</source>
+        <translation>%1 antwortet nicht über den an %2 angeschlossenen Adapter und hat den Schlüssel daher nicht erhalten: %3</translation>
     </message>
 </context>
 <context>

@@ -129,3 +129,10 @@ ToolResult resultWith(ToolStatus status, const QString &output)
     result.output = output;
     return result;
 }
+
+ToolResult cutResult(const QString &output, qint64 droppedBytes)
+{
+    ToolResult result = finishedResult(output);
+    result.droppedBytes = droppedBytes;
+    return result;
+}

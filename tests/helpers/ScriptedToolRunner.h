@@ -68,5 +68,7 @@ private:
 ToolResult notStartedResult();
 // A result of a tool that crashed or ran out of time, with what it had printed.
 ToolResult resultWith(ToolStatus status, const QString &output = QString());
+// A tool that finished after printing `droppedBytes` more than a call keeps: `output` is what was kept.
+ToolResult cutResult(const QString &output, qint64 droppedBytes = 1000);
 
 Q_DECLARE_METATYPE(ToolResult)
