@@ -57,8 +57,17 @@ QString identityOutput(const QString &key)
         + "\nNET Home_PX-P500_FW1.04b11_FWDate:Nov 23 2016\nUSR PX-P500_PIBv01EUP01_AV\n";
 }
 
-// A call that ended by itself after printing more than a call keeps: `output` is what was kept.
-// The line of a cut call of `tool`.
+// The reads a Qualcomm Atheros upgrade makes of the adapter before it writes: its device password, its
+// access key and, through `identityTool`, the network key it holds now.
+void answerAdapterReads(ScriptedToolRunner &runner, const QString &identityTool = QStringLiteral("plcinit.exe"),
+    const QString &nmk = currentNmk)
+{
+    runner.answer("mac2pw.exe", "", devicePassword + "\n");
+    runner.answer("hpavkey.exe", "", dak + "\n");
+    runner.answer(identityTool, "-I", identityOutput(nmk));
+}
+
+// The line of a cut call of `tool` (see cutResult).
 QString cutLine(const QString &tool)
 {
     return tool + " printed 1000 bytes more than the 4194304 kept, so how it ended is unknown.";
@@ -433,9 +442,7 @@ void TestDeviceMaintenance::qcaArchives()
     const auto window = scannedWindow(runner);
     QVERIFY(window);
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
-    runner.answer("mac2pw.exe", "", devicePassword + "\n");
-    runner.answer("hpavkey.exe", "", dak + "\n");
-    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    answerAdapterReads(runner);
     ScriptedPrompter prompts;
     prompts.queueFile(archive);
     prompts.queueYes(true);
@@ -524,9 +531,7 @@ void TestDeviceMaintenance::qcaFlashOutcomes()
     QFETCH(ToolResult, resetResult);
     const QString tool = family == "qca plc" ? "plcinit.exe" : "ampinit.exe";
     ExtractingRunner runner;
-    runner.answer("mac2pw.exe", "", devicePassword + "\n");
-    runner.answer("hpavkey.exe", "", dak + "\n");
-    runner.answer(tool, "-I", identityOutput(nmk));
+    answerAdapterReads(runner, tool, nmk);
     runner.answer(tool, "-R", flash);
     runner.answer(tool, "-T", resetResult);
     ScriptedPrompter prompts;
@@ -642,9 +647,7 @@ void TestDeviceMaintenance::qcaNothingWritten()
     ExtractingRunner runner;
     const auto window = scannedWindow(runner);
     QVERIFY(window);
-    runner.answer("mac2pw.exe", "", devicePassword + "\n");
-    runner.answer("hpavkey.exe", "", dak + "\n");
-    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    answerAdapterReads(runner);
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
     runner.answer(program, word, result);
     ScriptedPrompter prompts;
@@ -662,9 +665,7 @@ void TestDeviceMaintenance::qcaNothingWritten()
 void TestDeviceMaintenance::qcaParameterStepsMayTalk()
 {
     ExtractingRunner runner;
-    runner.answer("mac2pw.exe", "", devicePassword + "\n");
-    runner.answer("hpavkey.exe", "", dak + "\n");
-    runner.answer("plcinit.exe", "-I", identityOutput(nmk));
+    answerAdapterReads(runner, "plcinit.exe", nmk);
     runner.answer("plcinit.exe", "-R", "Reset Device\n");
     runner.answer("modpib.exe", "", "modpib 0.3\nPX-P500_PIBv01EUP01.pib: checksum 0x2c1f0a3e, 0 errors\n");
     ScriptedPrompter prompts;
@@ -1014,9 +1015,7 @@ void TestDeviceMaintenance::extractorCutShortOpensNothing()
     const auto window = scannedWindow(runner);
     QVERIFY(window);
     runner.answer("l2command.exe", "avln", "hfid: Home_FW110EU_PX-B600_FW1.10b05\n");
-    runner.answer("mac2pw.exe", "", devicePassword + "\n");
-    runner.answer("hpavkey.exe", "", dak + "\n");
-    runner.answer("plcinit.exe", "-I", identityOutput(currentNmk));
+    answerAdapterReads(runner);
     ScriptedPrompter prompts;
     prompts.queueFile(archive);
     prompts.queueYes(false);

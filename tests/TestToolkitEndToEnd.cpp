@@ -2,7 +2,6 @@
 // in a private network namespace: the real toolkit programs on one end of a veth pair, "plcsim wire"
 // on the other. The effect is read from the simulator's state.
 #include "base/Settings.h"
-#include "tools/ToolProcess.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "maintenance/FactoryReset.h"
@@ -12,6 +11,7 @@
 #include "security/KeyChange.h"
 #include "toolkit/ToolkitCalls.h"
 #include "toolkit/ToolkitRunner.h"
+#include "tools/ToolProcess.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 
@@ -21,7 +21,6 @@
 #include "helpers/SimulatedNetwork.h"
 
 #include <QtTest>
-
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,6 +124,9 @@ private:
     void writeNetwork(const QJsonArray &faults = {});
     DeviceList discover(HostInterfaceList &interfaces);
     QJsonObject adapter(const QString &mac, const QString &family, const QString &model, const QString &dpw) const;
+    // A release of `model` as the toolkit flashes it, packed in `folder`: the simulator's binary images,
+    // its PIB named `pibName` (read-only when `pibReadOnly`), listed in nlist. Its path, or empty.
+    QString packRelease(const QDir &folder, const QString &model, const QString &pibName, bool pibReadOnly = false);
 
     QString m_skipReason;
     QTemporaryDir m_dir { inMemoryFolderTemplate() };
@@ -270,7 +272,8 @@ void TestToolkitEndToEnd::aSilentStationKeepsItsTileAndIsNotLocked()
     const auto notLocked = std::find_if(outcome.unkeyed.cbegin(), outcome.unkeyed.cend(),
         [](const UnkeyedDevice &unkeyed) { return unkeyed.device.address == remotePlc.toLower(); });
     QVERIFY(notLocked != outcome.unkeyed.cend());
-    QVERIFY2(notLocked->reason.contains("did not answer: apcm_authorize() Error: no response: " + remotePlc.toLower()), qPrintable(notLocked->reason));
+    QVERIFY2(notLocked->reason.contains("did not answer: apcm_authorize() Error: no response: " + remotePlc.toLower()),
+        qPrintable(notLocked->reason));
     QVERIFY(autoLockText(outcome).contains("unknown model (" + remotePlc.toLower() + ") was not locked"));
     QCOMPARE(nmkOf(remotePlc), factoryKey);
     QCOMPARE(nmkOf(remoteAmp), networkKeyOf(autoLockPassword));
@@ -398,17 +401,45 @@ void TestToolkitEndToEnd::firmwareUpgrade_data()
     QTest::addColumn<QString>("pibName");
     QTest::addColumn<bool>("keepConfiguration");
     QTest::addColumn<QJsonArray>("faults");
-    QTest::newRow("Yes: configuration kept") << "PX-P500" << localPlc << "PX-P500_PIBv01EUP01.pib" << true
-                                             << QJsonArray();
+    QTest::newRow("Yes: configuration kept")
+        << "PX-P500" << localPlc << "PX-P500_PIBv01EUP01.pib" << true << QJsonArray();
     QTest::newRow("No: factory settings afterwards")
         << "PX-P500" << localPlc << "PX-P500_PIBv01EUP01.pib" << false << QJsonArray();
     // Uploaded, committed and reset by amptool in calls of their own.
     QTest::newRow("older chips, Yes") << "PX-A1200" << remoteAmp << "PX-A1200_PIBv01EUA01.pib" << true << QJsonArray();
     // The firmware's first chunk refused, the parameters uploaded: nothing of it is committed.
-    QTest::newRow("older chips, upload refused") << "PX-A1200" << remoteAmp << "PX-A1200_PIBv01EUA01.pib" << true
-                                                 << QJsonArray { QJsonObject { { "tool", "wire" },
-                                                        { "command", "VS_WR_MOD" }, { "argument", remoteAmp },
-                                                        { "exitCode", 1 }, { "remaining", 1 } } };
+    QTest::newRow("older chips, upload refused")
+        << "PX-A1200" << remoteAmp << "PX-A1200_PIBv01EUA01.pib" << true
+        << QJsonArray { QJsonObject { { "tool", "wire" }, { "command", "VS_WR_MOD" }, { "argument", remoteAmp },
+               { "exitCode", 1 }, { "remaining", 1 } } };
+}
+
+QString TestToolkitEndToEnd::packRelease(
+    const QDir &folder, const QString &model, const QString &pibName, bool pibReadOnly)
+{
+    QProcess images;
+    images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
+    if (!images.waitForFinished(30000))
+        return QString();
+    const QString image = m_dir.filePath("images/" + model + "_FW111_20190115");
+    const QString nvmName = model + ".nvm";
+    if (!QFile::copy(image + ".nvm", folder.filePath(nvmName))
+        || !QFile::copy(image + ".pib", folder.filePath(pibName)))
+        return QString();
+    if (pibReadOnly)
+        QFile::setPermissions(
+            folder.filePath(pibName), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile nlist(folder.filePath("nlist"));
+    if (!nlist.open(QIODevice::WriteOnly))
+        return QString();
+    nlist.write((nvmName + "\n1\n" + pibName + "\n").toUtf8());
+    nlist.close();
+    const QString archive = folder.filePath(model + "_FW111.zip");
+    runTool(toolCall(QStandardPaths::findExecutable("zip"),
+        { "-j", "-P", archivePassword(), archive, nlist.fileName(), folder.filePath(nvmName),
+            folder.filePath(pibName) },
+        10000, { 2 }));
+    return QFile::exists(archive) ? archive : QString();
 }
 
 void TestToolkitEndToEnd::firmwareUpgrade()
@@ -421,27 +452,10 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     const QString zip = QStandardPaths::findExecutable("zip");
     if (zip.isEmpty())
         QSKIP("needs Info-ZIP's zip to pack the toolkit's images into a release archive");
-    // The release as the toolkit flashes it: the simulator's binary images, listed in nlist.
-    QProcess images;
-    images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
-    QVERIFY(images.waitForFinished(30000));
     QDir release(m_dir.filePath("release"));
     QVERIFY(release.removeRecursively() && release.mkpath("."));
-    const QString image = m_dir.filePath("images/" + model + "_FW111_20190115");
-    const QString nvmName = model + ".nvm";
-    QVERIFY(QFile::copy(image + ".nvm", release.filePath(nvmName)));
-    QVERIFY(QFile::copy(image + ".pib", release.filePath(pibName)));
-    QFile nlist(release.filePath("nlist"));
-    QVERIFY(nlist.open(QIODevice::WriteOnly));
-    nlist.write((nvmName + "\n1\n" + pibName + "\n").toUtf8());
-    nlist.close();
-    const QString archive = m_dir.filePath(model + "_FW111.zip");
-    QFile::remove(archive);
-    runTool(toolCall(zip,
-        { "-j", "-P", archivePassword(), archive, release.filePath("nlist"), release.filePath(nvmName),
-            release.filePath(pibName) },
-        10000, { 2 }));
-    QVERIFY(QFile::exists(archive));
+    const QString archive = packRelease(release, model, pibName);
+    QVERIFY(!archive.isEmpty());
 
     HostInterfaceList interfaces;
     const DeviceList devices = discover(interfaces);
@@ -465,9 +479,8 @@ void TestToolkitEndToEnd::firmwareUpgrade()
         QVERIFY2(outcome.kind != FirmwareWrite::Written, qPrintable(outcome.report));
         QVERIFY2(outcome.report.contains("Device refused request"), qPrintable(outcome.report));
         // No commit was asked for: the firmware is the old one.
-        const QStringList commits = m_log->linesStartingWith(QString())
-                                        .filter("/amptool\"")
-                                        .filter(QRegularExpression("\"-FF?\""));
+        const QStringList commits
+            = m_log->linesStartingWith(QString()).filter("/amptool\"").filter(QRegularExpression("\"-FF?\""));
         QVERIFY2(commits.isEmpty(), qPrintable(commits.join('\n')));
         QCOMPARE(adapterState(mac).value("firmware").toString(), before.value("firmware").toString());
         return;
@@ -560,30 +573,13 @@ void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
     ordinary.setpriv = setpriv;
     ordinary.asUser = asUser;
 
-    // The release as the toolkit flashes it, its PIB read-only, in a folder the user can read.
-    QProcess images;
-    images.start(QStringLiteral(PLCSIM), { "firmware", m_dir.filePath("images") });
-    QVERIFY(images.waitForFinished(30000));
+    // The release with its PIB read-only, in a folder the user can read.
     QTemporaryDir shared;
     QVERIFY(QFile::setPermissions(shared.path(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
             | QFileDevice::ExeOther));
-    const QString image = m_dir.filePath("images/PX-P500_FW111_20190115");
-    const QString pibName = "PX-P500_PIBv01EUP01.pib";
-    QVERIFY(QFile::copy(image + ".nvm", shared.filePath("PX-P500.nvm")));
-    QVERIFY(QFile::copy(image + ".pib", shared.filePath(pibName)));
-    QVERIFY(QFile::setPermissions(
-        shared.filePath(pibName), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    QFile nlist(shared.filePath("nlist"));
-    QVERIFY(nlist.open(QIODevice::WriteOnly));
-    nlist.write(("PX-P500.nvm\n1\n" + pibName + "\n").toUtf8());
-    nlist.close();
-    const QString archive = shared.filePath("PX-P500_FW111.zip");
-    runTool(toolCall(zip,
-        { "-j", "-P", archivePassword(), archive, nlist.fileName(), shared.filePath("PX-P500.nvm"),
-            shared.filePath(pibName) },
-        10000, { 2 }));
-    QVERIFY(QFile::exists(archive));
+    const QString archive = packRelease(QDir(shared.path()), "PX-P500", "PX-P500_PIBv01EUP01.pib", true);
+    QVERIFY(!archive.isEmpty());
 
     HostInterfaceList interfaces;
     const DeviceList devices = discover(interfaces);
