@@ -98,6 +98,20 @@ QJsonArray keyConfirmedAndLost(const QString &mac)
         { "tool", "wire" }, { "command", "VS_SET_KEY" }, { "argument", mac }, { "skipCommand", true } } };
 }
 
+// An upgrade of `device` with the release `archive`, through the interface it was found behind.
+FirmwareJob releaseJob(
+    const Device &device, const HostInterfaceList &interfaces, const QString &archive, bool keepConfiguration)
+{
+    FirmwareJob job;
+    job.device = device;
+    job.linked = pickLinkedInterface(interfaces);
+    job.firmwarePath = archive;
+    job.keepConfiguration = keepConfiguration;
+    job.archivePassword = archivePassword();
+    job.extractor = extractorProgram();
+    return job;
+}
+
 } // namespace
 
 class TestToolkitEndToEnd : public QObject
@@ -466,13 +480,7 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     writeNetwork(faults);
     const QJsonObject before = adapterState(mac);
 
-    FirmwareJob job;
-    job.device = *target;
-    job.linked = pickLinkedInterface(interfaces);
-    job.firmwarePath = archive;
-    job.keepConfiguration = keepConfiguration;
-    job.archivePassword = archivePassword();
-    job.extractor = extractorProgram();
+    const FirmwareJob job = releaseJob(*target, interfaces, archive, keepConfiguration);
     const FirmwareWrite outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
 
     if (!faults.isEmpty()) {
@@ -590,14 +598,8 @@ void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
 
     ToolkitRunner runner(&ordinary);
     runner.setReadBackPauses({ 0, 100, 300 });
-    FirmwareJob job;
-    job.device = *local;
-    job.linked = pickLinkedInterface(interfaces);
-    job.firmwarePath = archive;
-    job.keepConfiguration = true;
-    job.archivePassword = archivePassword();
-    job.extractor = extractorProgram();
-    const FirmwareWrite outcome = qcaFirmwareUpgrade(runner, job, [](const QString &) {});
+    const FirmwareWrite outcome
+        = qcaFirmwareUpgrade(runner, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
 
     QCOMPARE(outcome.kind, FirmwareWrite::Stopped);
     QVERIFY2(outcome.report.startsWith("==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing "
