@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -44,6 +46,8 @@ private slots:
     void tabGoesTileByTileAndSpaceOpensTheFocusedTile();
     void everyImageHasADoubleSizeForm();
     void backgroundsAreWhite();
+    void sizeGripLeavesTheButtonUnderItWhole();
+    void pageButtonsHaveNames();
 
 private:
     SubWidget *addTile();
@@ -416,6 +420,46 @@ void TestMainWindow::backgroundsAreWhite()
     menu->show();
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     QCOMPARE(paletteColourPatches(menu.get()), 0);
+}
+
+// A dialog's size grip lies over the corner of its last button: the button's border shows through.
+void TestMainWindow::sizeGripLeavesTheButtonUnderItWhole()
+{
+    ConfigureDialog *dialog = openSettings(addTile());
+    QVERIFY(dialog);
+    const auto *grip = dialog->findChild<QSizeGrip *>();
+    QVERIFY(grip && grip->isVisible());
+    QPushButton *under = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->geometry().intersects(grip->geometry()))
+            under = button;
+    }
+    QVERIFY2(under, "no button lies under the size grip");
+    const QImage shown = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage own = under->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect overlap = under->geometry().intersected(grip->geometry());
+    int borderPixels = 0;
+    for (int y = overlap.top(); y <= overlap.bottom(); ++y) {
+        for (int x = overlap.left(); x <= overlap.right(); ++x) {
+            const QRgb border = own.pixel(x - under->x(), y - under->y());
+            if (qGray(border) > 0xe0)
+                continue; // the button's white inside: nothing to tell
+            ++borderPixels;
+            QCOMPARE(shown.pixel(x, y), border);
+        }
+    }
+    QVERIFY(borderPixels > 0);
+}
+
+// A screen reader reads the page buttons by what they do, not by their "..." text.
+void TestMainWindow::pageButtonsHaveNames()
+{
+    for (const auto &[name, accessible] :
+        { std::pair { "buttonPrev", "Previous adapters" }, std::pair { "buttonNext", "Next adapters" } }) {
+        QCOMPARE(button(name)->text(), QStringLiteral("..."));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button(name))->text(QAccessible::Name),
+            QString::fromUtf8(accessible));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

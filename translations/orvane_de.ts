@@ -666,5 +666,13 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <source>&amp;Scan again</source>
         <translation>Erneut &amp;suchen</translation>
     </message>
+    <message>
+        <source>Previous adapters</source>
+        <translation>Vorherige Adapter</translation>
+    </message>
+    <message>
+        <source>Next adapters</source>
+        <translation>Nächste Adapter</translation>
+    </message>
 </context>
 </TS>
