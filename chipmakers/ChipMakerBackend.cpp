@@ -16,14 +16,6 @@ ToolRunner &ChipMakerBackend::runner() const
 void ChipMakerBackend::readInterfaces(HostInterfaceList &) { }
 void ChipMakerBackend::findAdapters(ChipMaker, HostInterfaceList &, DeviceList &) { }
 void ChipMakerBackend::readLinkRates(ChipMaker, const HostInterface &, DeviceList &) { }
-AdapterValue ChipMakerBackend::devicePassword(const Device &)
-{
-    return {};
-}
-AdapterValue ChipMakerBackend::accessKey(const QString &)
-{
-    return {};
-}
 std::unique_ptr<PendingReply> ChipMakerBackend::startNetworkKey(const HostInterface &, const Device &, const QString &)
 {
     return nullptr;

@@ -2,8 +2,16 @@
 
 #include "tools/ToolRunner.h"
 
-// The chip makers' backend: factory reset and firmware.
+// The chip makers' backend: secrets, factory reset and firmware.
 
+AdapterValue ChipMakerBackend::devicePassword(const Device &)
+{
+    return {};
+}
+AdapterValue ChipMakerBackend::accessKey(const QString &)
+{
+    return {};
+}
 AdapterValue ChipMakerBackend::networkKey(const HostInterface &, const Device &)
 {
     return {};
