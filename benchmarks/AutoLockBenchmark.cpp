@@ -7,7 +7,7 @@
 #include "CallRecorder.h"
 #include "Figures.h"
 
-#include "app/MessageHandler.h"
+#include "base/MessageHandler.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
 #include "tools/Staging.h"

@@ -1,7 +1,7 @@
 // Factory reset and firmware upgrades through the settings dialog: the calls they make, in order, and
 // what the user is shown. The tools are scripted; the archives are real ones, made with Info-ZIP's zip
 // and unpacked by its unzip.
-#include "app/QuitOnSignal.h"
+#include "base/QuitOnSignal.h"
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "maintenance/FirmwareRules.h"

@@ -4,9 +4,9 @@
 #include "helpers/LogCapture.h"
 #include "helpers/ScriptedToolRunner.h"
 
-#include "app/DiagnosticReport.h"
 #include "discovery/Discovery.h"
 #include "security/KeyCalls.h"
+#include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitCalls.h"
 #include "toolkit/ToolkitRunner.h"

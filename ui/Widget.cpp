@@ -2,9 +2,7 @@
 
 #include "ui_Widget.h"
 
-#include "app/DiagnosticReport.h"
-#include "app/ToolsInUse.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "discovery/Discovery.h"
 #include "discovery/EmptyNetworkText.h"
 #include "discovery/ScanLog.h"
@@ -12,7 +10,9 @@
 #include "qos/PriorityOperation.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
+#include "toolkit/ToolsInUse.h"
 #include "tools/ToolRunner.h"
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
