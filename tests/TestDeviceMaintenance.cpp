@@ -223,6 +223,8 @@ private slots:
     void unstorableSettingsAreTold();
     void enterOnTheRealQuestionsDoesNoHarm_data();
     void enterOnTheRealQuestionsDoesNoHarm();
+    void elapsed_data();
+    void elapsed();
     void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
     // Last: the quit it asks for stays asked for.
@@ -1270,6 +1272,22 @@ void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm()
     QVERIFY2(answerer.text().contains(named), qPrintable(answerer.text()));
     QCOMPARE(described(runner.calls()), QStringList());
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog);
+}
+
+void TestDeviceMaintenance::elapsed_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << qint64(0) << "0:00";
+    QTest::newRow("seconds") << qint64(42999) << "0:42";
+    QTest::newRow("minutes") << qint64(180000) << "3:00";
+    QTest::newRow("long") << qint64(725000) << "12:05";
+}
+
+void TestDeviceMaintenance::elapsed()
+{
+    QFETCH(qint64, ms);
+    QTEST(elapsedText(ms), "text");
 }
 
 // Asked during the upgrade to close the window when done, the program leaves the failure report open
