@@ -7,12 +7,12 @@
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitRunner.h"
 #include "tools/Staging.h"
+#include "tools/ToolWait.h"
 #include "ui/Widget.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
-#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -59,10 +59,11 @@ int main(int argc, char *argv[])
         Widget window;
         if (source == ToolSource::Toolkit) {
             window.setWindowTitle(window.windowTitle() + QStringLiteral(" - ") + toolSourceName(source));
-            // Shown once the operation that met it is over.
+            // Shown once the operation that met it is over: its waits keep the window painting but take
+            // no input, so a box opened from inside one of them could not be answered.
             toolkit.setNotice([&window](const QString &text) {
-                QTimer::singleShot(
-                    0, &window, [&window, text] { QMessageBox::warning(&window, window.windowTitle(), text); });
+                afterKeepPainting(
+                    &window, [&window, text] { QMessageBox::warning(&window, window.windowTitle(), text); });
             });
         }
         window.show();

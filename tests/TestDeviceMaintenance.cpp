@@ -7,6 +7,7 @@
 #include "maintenance/FirmwareRules.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolWait.h"
+#include "ui/BusyButton.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/DialogPrompter.h"
 #include "ui/SubWidget.h"
@@ -29,6 +30,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -225,6 +227,7 @@ private slots:
     void enterOnTheRealQuestionsDoesNoHarm();
     void elapsed_data();
     void elapsed();
+    void closeWaitsForTheReport_data();
     void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
     // Last: the quit it asks for stays asked for.
@@ -1290,10 +1293,18 @@ void TestDeviceMaintenance::elapsed()
     QTEST(elapsedText(ms), "text");
 }
 
+void TestDeviceMaintenance::closeWaitsForTheReport_data()
+{
+    QTest::addColumn<bool>("inResetStep"); // asked during the reset that ends an upgrade, in its own button
+    QTest::newRow("during the upgrade") << false;
+    QTest::newRow("during the reset after it") << true;
+}
+
 // Asked during the upgrade to close the window when done, the program leaves the failure report open
 // and closes the window after the user closed the report.
 void TestDeviceMaintenance::closeWaitsForTheReport()
 {
+    QFETCH(bool, inResetStep);
     class ReportingPrompter : public ScriptedPrompter
     {
     public:
@@ -1309,6 +1320,9 @@ void TestDeviceMaintenance::closeWaitsForTheReport()
     dialog->show();
     {
         FirmwareProgress progress(dialog);
+        std::optional<BusyButton> resetStep;
+        if (inResetStep)
+            resetStep.emplace(new QPushButton(dialog));
         QTimer::singleShot(0, dialog, [&dialog] {
             // As the window system asks: to the window, which hands it on to the widget.
             QCloseEvent close;

@@ -14,6 +14,7 @@
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolsInUse.h"
 #include "tools/ToolRunner.h"
+#include "tools/ToolWait.h"
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
@@ -90,7 +91,7 @@ void Widget::setInterfaceSource(InterfaceSource source)
 
 void Widget::scanDevice()
 {
-    // The scan blocks the event loop: show that it runs before it starts. The page's text is laid out
+    // Show that the scan runs before it starts. The page's text is laid out
     // in a 36 pt font of its own, so it is set when the page is first shown, not while the window
     // builds its first frame. The tiles of the previous scan go once they are hidden, which spares
     // each of them the repaint of the row around it.
@@ -188,15 +189,16 @@ void Widget::orderTabStops()
         setTabOrder(stops.at(index - 1), stops.at(index));
 }
 
-// The first scan blocks the window for its whole length, so it waits until the window has been
-// painted once: counted from construction, the platform's start-up costs could use up the delay
-// before the window is even on the screen.
+// The first scan waits until the window has been painted once: counted from construction, the
+// platform's start-up costs could use up the delay before the window is even on the screen. An
+// operation already running then (a Refresh clicked at once) is let finish first: started from
+// inside one of its waits, the scan would empty the lists that operation is filling.
 void Widget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_firstScanArmed) {
         m_firstScanArmed = true;
-        QTimer::singleShot(firstScanDelayMs, this, &Widget::scanDevice);
+        QTimer::singleShot(firstScanDelayMs, this, [this] { afterKeepPainting(this, [this] { scanDevice(); }); });
     }
 }
 
