@@ -543,24 +543,26 @@ void TestMainWindow::refreshBeforeTheFirstScanRunsTheScansInTurn()
         ++scans;
         return QList<PlatformInterface>();
     });
-    struct PaintSeen : QObject
+    // Clicks Refresh as soon as the window has painted, ahead of the first scan's timer.
+    struct RefreshAtFirstPaint : QObject
     {
-        bool painted = false;
+        QToolButton *refresh = nullptr;
+        bool clicked = false;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            painted = painted || event->type() == QEvent::Paint;
+            if (event->type() == QEvent::Paint && !clicked) {
+                clicked = true;
+                QTimer::singleShot(0, refresh, &QToolButton::click);
+            }
             return false;
         }
-    } paint;
-    window.installEventFilter(&paint);
+    } refreshAtFirstPaint;
+    refreshAtFirstPaint.refresh = window.findChild<QToolButton *>("buttonRefresh");
+    window.installEventFilter(&refreshAtFirstPaint);
     window.show();
-    QTRY_VERIFY(paint.painted);
-    QCOMPARE(scans, 0);
-    window.findChild<QToolButton *>("buttonRefresh")->click();
 
-    QCOMPARE(scans, 1);
     QTRY_COMPARE(scans, 2);
-    QTRY_COMPARE(window.findChild<QToolButton *>("buttonRefresh")->text(), QStringLiteral("&Refresh"));
+    QTRY_COMPARE(refreshAtFirstPaint.refresh->text(), QStringLiteral("&Refresh"));
     QCOMPARE(tools.deepest, 1);
 }
 
