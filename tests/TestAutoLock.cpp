@@ -37,6 +37,8 @@ private slots:
     void unkeyedAdapters();
     void unkeyedAreListedInListOrder();
     void longRefusalQuotedInBrief();
+    void reasonFollowsTheReply_data();
+    void reasonFollowsTheReply();
     void emptyNetworkLocksNothing();
     void answeringNoRunsNothing();
     void enterOnTheQuestionRunsNothing();
@@ -364,6 +366,90 @@ void TestAutoLock::longRefusalQuotedInBrief()
         QStringLiteral("==== DONE ====\nPX-B600 (0a:50:4c:00:a0:02) was not locked: refused: set_npw() Error: "
                        "busy, retrying set_npw() Error: busy, retrying set_npw() Error: busy, retrying..."));
     QVERIFY(log.text().contains("set_npw() Error: password too short."));
+}
+
+Q_DECLARE_METATYPE(AdapterReply::Status)
+
+namespace {
+
+// The chip makers' backend, but every key gets the one reply given.
+class RepliedKeys : public ChipMakerBackend
+{
+public:
+    explicit RepliedKeys(const AdapterReply &reply, ToolRunner *runner)
+        : ChipMakerBackend(runner)
+        , m_reply(reply)
+    { }
+
+    std::unique_ptr<PendingReply> startNetworkKey(const HostInterface &, const Device &, const QString &) override
+    {
+        class Known : public PendingReply
+        {
+        public:
+            explicit Known(const AdapterReply &reply)
+                : m_reply(reply)
+            { }
+            AdapterReply finish() override { return m_reply; }
+
+        private:
+            AdapterReply m_reply;
+        };
+        return std::make_unique<Known>(m_reply);
+    }
+
+private:
+    AdapterReply m_reply;
+};
+
+} // namespace
+
+void TestAutoLock::reasonFollowsTheReply_data()
+{
+    QTest::addColumn<AdapterReply::Status>("status");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason"); // empty: any
+
+    using Status = AdapterReply::Status;
+    // Another backend's words need not be the chip makers': the status alone tells a silence from a no.
+    QTest::newRow("unanswered in other words") << Status::Unanswered << "Read timeout or network error\n"
+                                               << ""
+                                               << "did not answer: Read timeout or network error";
+    QTest::newRow("refused, whatever its words") << Status::Refused << "no response expected\n"
+                                                 << ""
+                                                 << "refused: no response expected";
+    QTest::newRow("fault: its line alone") << Status::Faulted << "half a line"
+                                           << "plctool crashed."
+                                           << "plctool crashed.";
+    QTest::newRow("refused without words") << Status::Refused << " \n"
+                                           << "plctool printed nothing."
+                                           << "plctool printed nothing.";
+    QTest::newRow("not asked") << Status::NotAsked << ""
+                               << "mac2pw.exe crashed."
+                               << "its device password could not be derived: mac2pw.exe crashed.";
+    // A reply that says nothing at all is still no key.
+    QTest::newRow("refused, nothing said") << Status::Refused << ""
+                                           << ""
+                                           << "";
+}
+
+void TestAutoLock::reasonFollowsTheReply()
+{
+    QFETCH(AdapterReply::Status, status);
+    QFETCH(QString, words);
+    QFETCH(QString, line);
+    ScriptedToolRunner tools;
+    AdapterReply reply;
+    reply.status = status;
+    reply.words = words;
+    reply.line = line;
+    RepliedKeys backend(reply, &tools);
+    const AutoLockOutcome outcome = lockNetwork(backend, { device("R2 qca plc") }, QString(), linked, npw);
+    QCOMPARE(outcome.unkeyed.size(), 1);
+    QFETCH(QString, reason); // empty: any words
+    QVERIFY(!outcome.unkeyed.first().reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(outcome.unkeyed.first().reason, reason);
 }
 
 void TestAutoLock::emptyNetworkLocksNothing()
