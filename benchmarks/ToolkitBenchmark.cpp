@@ -2,13 +2,14 @@
 // "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
 // local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
 // namespace; it says so and stops when the namespace or the toolkit is not there.
-#include "tools/Staging.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolRunner.h"
+#include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "security/AutoLock.h"
 #include "toolkit/ToolkitRunner.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/SimulatedNetwork.h"
@@ -63,10 +64,11 @@ Times scanAndLock(ToolRunner &runner)
     readPcapIndexes(runner, interfaces);
     discoverBroadcomDevices(runner, interfaces, devices);
     discoverQcaDevices(runner, interfaces, devices);
-    measureQcaLinkRates(runner, interfaces, devices);
+    measureQcaLinkRates(runner, pickLinkedInterface(interfaces), devices);
     const qint64 scanMs = clock.restart();
-    const AutoLockOutcome outcome = lockNetwork(runner, devices, adapters.first().toLower(),
-        pickLinkedInterface(interfaces).address, QStringLiteral("Benchmark-Password-12345"));
+    ChipMakerBackend backend(&runner);
+    const AutoLockOutcome outcome = lockNetwork(backend, devices, adapters.first().toLower(),
+        pickLinkedInterface(interfaces), QStringLiteral("Benchmark-Password-12345"));
     return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
 }
 

@@ -2,8 +2,8 @@
 
 #include "ui_Widget.h"
 
+#include "backend/AdapterBackend.h"
 #include "base/Version.h"
-#include "discovery/Discovery.h"
 #include "discovery/EmptyNetworkText.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
@@ -13,8 +13,8 @@
 #include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolsInUse.h"
-#include "tools/ToolRunner.h"
 #include "tools/ToolWait.h"
+#include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
@@ -107,7 +107,7 @@ void Widget::scanDevice()
     BusyButton busy(m_ui->buttonRefresh);
 
     m_interfaceTab = hostInterfaceRecords(m_interfaceSource());
-    readPcapIndexes(toolRunner(), m_interfaceTab);
+    adapterBackend().readInterfaces(m_interfaceTab);
     brcmScanDevice();
     qcaScanDevice();
 
@@ -130,22 +130,22 @@ void Widget::scanDevice()
 
 void Widget::qcaScanDevice()
 {
-    discoverQcaDevices(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().findAdapters(ChipMaker::QualcommAtheros, m_interfaceTab, m_deviceTab);
 }
 
 void Widget::brcmScanDevice()
 {
-    discoverBroadcomDevices(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().findAdapters(ChipMaker::Broadcom, m_interfaceTab, m_deviceTab);
 }
 
 void Widget::qcaDeviceRate()
 {
-    measureQcaLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().readLinkRates(ChipMaker::QualcommAtheros, pickLinkedInterface(m_interfaceTab), m_deviceTab);
 }
 
 void Widget::brcmDeviceRate()
 {
-    measureBroadcomLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().readLinkRates(ChipMaker::Broadcom, pickLinkedInterface(m_interfaceTab), m_deviceTab);
 }
 
 void Widget::showTiles()
@@ -233,8 +233,8 @@ void Widget::on_buttonAutoLock_clicked()
 void Widget::autoLock()
 {
     BusyButton busy(m_ui->buttonAutoLock);
-    const AutoLockOutcome outcome = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
-        pickLinkedInterface(m_interfaceTab).address, randomNetworkPassword());
+    const AutoLockOutcome outcome = lockNetwork(adapterBackend(), m_deviceTab, m_ui->rootWidget->device().address,
+        pickLinkedInterface(m_interfaceTab), randomNetworkPassword());
     busy.restore();
     prompter().showOutcome(this, autoLockBox(outcome));
 }
@@ -268,7 +268,7 @@ void Widget::on_buttonQos_clicked()
 
 void Widget::brcmGetQos(Device device, DeviceList *qosList)
 {
-    const PriorityReading reading = readPriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device);
+    const PriorityReading reading = readPriorities(adapterBackend(), pickLinkedInterface(m_interfaceTab), device);
     // A parameter not read whole is not kept, and the write that follows refuses with the reason; the
     // dialog still opens, with every adapter under Low.
     m_qosReadProblem = reading.problem;
@@ -281,7 +281,7 @@ void Widget::brcmGetQos(Device device, DeviceList *qosList)
 void Widget::brcmSetQos(Device device, DeviceList *qosList)
 {
     prompter().showOutcome(this,
-        writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device, m_connectionData,
+        writePriorities(adapterBackend(), pickLinkedInterface(m_interfaceTab), device, m_connectionData,
             m_qosReadProblem, { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] }));
 }
 
