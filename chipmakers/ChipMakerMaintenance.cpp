@@ -1,46 +1,138 @@
 #include "chipmakers/ChipMakerBackend.h"
 
+#include "base/Texts.h"
+#include "discovery/Discovery.h"
+#include "discovery/IdentityBlocks.h"
+#include "maintenance/FactoryReset.h"
+#include "maintenance/FirmwareCalls.h"
+#include "maintenance/FirmwareRules.h"
+#include "security/KeyCalls.h"
+#include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
+
+#include <optional>
 
 // The chip makers' backend: secrets, factory reset and firmware.
 
-AdapterValue ChipMakerBackend::devicePassword(const Device &)
+namespace {
+
+AdapterValue valueOf(const DerivedSecret &secret)
 {
-    return {};
+    return { secret.value, secret.failure };
 }
-AdapterValue ChipMakerBackend::accessKey(const QString &)
+
+// A call judged by `confirmed`, its success rule; any other end is a refusal when the tool ran whole
+// and a fault when it did not. The report is what the call printed, then its fault.
+AdapterReply replyOf(const ToolCall &call, const ToolResult &result, bool confirmed)
 {
-    return {};
+    AdapterReply reply;
+    if (confirmed)
+        reply.status = AdapterReply::Status::Confirmed;
+    else if (callFault(result) == CallFault::None)
+        reply.status = AdapterReply::Status::Refused;
+    else
+        reply.status = AdapterReply::Status::Faulted;
+    if (callFault(result) != CallFault::NotStarted)
+        reply.words = shownOutput(call, result);
+    reply.line = callFaultLine(call, result);
+    reply.report = callReport(call, result);
+    return reply;
 }
-AdapterValue ChipMakerBackend::networkKey(const HostInterface &, const Device &)
+
+} // namespace
+
+AdapterValue ChipMakerBackend::devicePassword(const Device &device)
 {
-    return {};
+    return valueOf(deriveSecret(runner(), devicePasswordCall(device.address), SecretShape::DevicePassword));
 }
-AdapterReply ChipMakerBackend::factoryReset(const HostInterface &, const Device &)
+
+AdapterValue ChipMakerBackend::accessKey(const QString &devicePassword)
 {
-    return {};
+    return valueOf(deriveSecret(runner(), hpavkeyCall(devicePassword), SecretShape::Key));
 }
-AdapterReply ChipMakerBackend::writeParameter(ParameterField, const QString &, const QString &)
+
+// Read the way a scan reads it: the scan's reading may be older than a key change since.
+AdapterValue ChipMakerBackend::networkKey(const HostInterface &linked, const Device &device)
 {
-    return {};
+    const QString scope
+        = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
+    const ToolCall call = qcaIdentityCall(qcaInitProgram(device), linked.pcapIndex, scope);
+    const ToolResult result = runner().run(call);
+    // A dump cut short, at the time-out or at the bound, may end inside the key.
+    if (callFault(result) != CallFault::None)
+        return { QString(), callFaultLine(call, result) };
+    const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
+    if (!block || !isNetworkKey(block->nmk))
+        return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };
+    return { block->nmk, QString() };
 }
-AdapterReply ChipMakerBackend::flash(const HostInterface &, const Device &, const FlashImages &)
+
+AdapterReply ChipMakerBackend::factoryReset(const HostInterface &linked, const Device &device)
 {
-    return {};
+    const bool broadcom = isBroadcom(device);
+    const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
+                                   : qcaFactoryResetCall(linked.pcapIndex, device);
+    const ToolResult result = runner().run(call);
+    return replyOf(call, result, broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result));
 }
-AdapterValue ChipMakerBackend::networkIdentification(const HostInterface &)
+
+AdapterReply ChipMakerBackend::writeParameter(ParameterField field, const QString &value, const QString &pibPath)
 {
-    return {};
+    const ToolCall call = modpibCall(modpibOption(field), value, pibPath);
+    return parameterWriteReply(call, runner().run(call));
 }
-AdapterReply ChipMakerBackend::writeImage(const HostInterface &, const Device &, const QString &, const QStringList &)
+
+AdapterReply ChipMakerBackend::flash(const HostInterface &linked, const Device &device, const FlashImages &images)
 {
-    return {};
+    ToolCall call = qcaFlashCall(device, linked.pcapIndex, images.accessKey, images.nvmPath, images.pibPath);
+    call.secrets = images.secrets;
+    const ToolResult result = runner().run(call);
+    return replyOf(call, result, qcaFlashSucceeded(result));
 }
-AdapterValue ChipMakerBackend::deviceIdentification(const HostInterface &, const Device &)
+
+AdapterValue ChipMakerBackend::networkIdentification(const HostInterface &linked)
 {
-    return {};
+    const ToolCall call = networkHfidCall(linked.address);
+    const ToolResult result = runner().run(call);
+    // A list cut short, at the time-out or at the bound, may have lost the identification's region.
+    if (callFault(result) != CallFault::None)
+        return { QString(), callFaultLine(call, result) };
+    const QString hfid = firstNetworkHfid(result.output);
+    if (hfid.isEmpty())
+        return {
+            QString(),
+            Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed()
+        };
+    return { hfid, QString() };
 }
-AdapterReply ChipMakerBackend::setUserIdentification(const HostInterface &, const Device &, const QString &)
+
+AdapterReply ChipMakerBackend::writeImage(
+    const HostInterface &linked, const Device &device, const QString &imagePath, const QStringList &secrets)
 {
-    return {};
+    ToolCall call = upgradeImageCall(linked.address, imagePath, device.address);
+    call.secrets = secrets;
+    const ToolResult result = runner().run(call);
+    return replyOf(call, result, brcmImageWritten(result));
+}
+
+// Only a whole, single-line identification from a call that finished counts.
+AdapterValue ChipMakerBackend::deviceIdentification(const HostInterface &linked, const Device &device)
+{
+    const ToolCall call = deviceHfidCall(linked.address, device.address);
+    const ToolResult result = runner().run(call);
+    if (callFault(result) != CallFault::None)
+        return { QString(), callFaultLine(call, result) };
+    if (const std::optional<QString> hfid = reportedHfid(result.output))
+        return { *hfid, QString() };
+    return { QString(),
+        Texts::tr("%1 gave no single identification:\n%2").arg(call.program, callReport(call, result).trimmed()) };
+}
+
+AdapterReply ChipMakerBackend::setUserIdentification(
+    const HostInterface &linked, const Device &device, const QString &hfid)
+{
+    const ToolCall call = setUserHfidCall(linked.address, hfid, device.address);
+    const ToolResult result = runner().run(call);
+    return replyOf(call, result,
+        callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); }));
 }

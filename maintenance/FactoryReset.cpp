@@ -2,9 +2,6 @@
 
 #include "tools/CallFault.h"
 #include "tools/ToolNames.h"
-#include "tools/ToolRunner.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -45,13 +42,10 @@ bool qcaFactoryResetSucceeded(const ToolResult &result)
     return callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); });
 }
 
-Outcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked)
+Outcome factoryReset(AdapterBackend &backend, const Device &device, const HostInterface &linked)
 {
-    const bool broadcom = isBroadcom(device);
-    const ToolCall call = broadcom ? brcmFactoryResetCall(linked.address, device.address)
-                                   : qcaFactoryResetCall(linked.pcapIndex, device);
-    const ToolResult result = runner.run(call);
-    if (broadcom ? brcmFactoryResetSucceeded(result) : qcaFactoryResetSucceeded(result))
+    const AdapterReply reply = backend.factoryReset(linked, device);
+    if (reply.confirmed())
         return successOutcome();
-    return errorOutcome(callReport(call, result));
+    return errorOutcome(reply.report);
 }

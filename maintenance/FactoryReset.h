@@ -1,11 +1,10 @@
 #pragma once
 
+#include "backend/AdapterBackend.h"
 #include "base/Outcome.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
 #include "tools/ToolCall.h"
-
-class ToolRunner;
 
 // Broadcom: "apfw_factory_reset" through the Broadcom tool, naming the PC interface by its address.
 ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress);
@@ -20,6 +19,6 @@ QString qcaInitProgram(const Device &device);
 bool brcmFactoryResetSucceeded(const ToolResult &result);
 bool qcaFactoryResetSucceeded(const ToolResult &result);
 
-// Resets `device` through the tool of its chip family, reached through `linked`: the success box, or
-// the report of what the tool said.
-Outcome factoryReset(ToolRunner &runner, const Device &device, const HostInterface &linked);
+// Resets `device`, reached through `linked`: the success box once the backend confirmed the reset, or
+// the report of what its tools said.
+Outcome factoryReset(AdapterBackend &backend, const Device &device, const HostInterface &linked);

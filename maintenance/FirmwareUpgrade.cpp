@@ -3,25 +3,16 @@
 #include "base/BoundedText.h"
 #include "base/Outcome.h"
 #include "base/Texts.h"
-#include "discovery/Discovery.h"
-#include "discovery/IdentityBlocks.h"
-#include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
-#include "security/KeyCalls.h"
 #include "tools/CallFault.h"
-#include "tools/ToolNames.h"
 #include "tools/ToolRunner.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
-#include <algorithm>
+#include <memory>
 
 namespace {
-
-const int shortStepMs = 3000;
-const int longStepMs = 180000;
 
 // Release archives are unpacked into a folder of their own, removed with everything in it.
 std::unique_ptr<UnpackFolder> unpackingFolder()
@@ -91,138 +82,15 @@ QString qcaUnlisted(const QcaReleaseList &list, const QString &deviceKey)
         .arg(quotedWords(deviceKey, 1, quotedLineLength));
 }
 
-// What a modpib step writes into the parameters, in a few words.
-QString pibStepName(const ToolCall &call)
-{
-    const QString option = call.arguments.value(0);
-    if (option == QLatin1String("-M"))
-        return Texts::tr("the adapter's address");
-    if (option == QLatin1String("-D"))
-        return Texts::tr("the adapter's access key");
-    return Texts::tr("the network key");
-}
-
-// modpib tells by its exit status whether it did its work, and complains in a line of its own when it
-// did not: a step that did not end by itself with status 0, or printed a failure line, has not been
-// confirmed. Whatever else it prints is only logged. Returns why, naming the step; empty when it was
-// confirmed.
-QString pibStepFailure(ToolRunner &runner, const ToolCall &call)
-{
-    const ToolResult result = runner.run(call);
-    const auto failing = [&call](const QString &line) { return isToolFailureLine(call.program, line); };
-    const QStringList printed = result.output.split(QLatin1Char('\n'));
-    const bool complained = std::any_of(printed.cbegin(), printed.cend(), failing);
-    QString why = callFaultLine(call, result);
-    if (why.isEmpty() && result.exitCode != 0)
-        why = exitStatusLine(call, result);
-    if (why.isEmpty() && !complained)
-        return QString();
-    // Its words are quoted from its first complaint on, which a bounded quote would otherwise lose
-    // behind what it said before; the log keeps them all.
-    QStringList shown = shownOutput(call, result).trimmed().split(QLatin1Char('\n'));
-    const auto complaint = std::find_if(shown.begin(), shown.end(), failing);
-    if (complaint != shown.end())
-        shown.erase(shown.begin(), complaint);
-    const QString words = shown.join(QLatin1Char('\n'));
-    QStringList lines { Texts::tr("Writing %1 into the parameters (%2 %3) failed.")
-                            .arg(pibStepName(call), QFileInfo(call.program).fileName(), call.arguments.value(0)) };
-    if (!words.isEmpty())
-        lines << quotedWords(words);
-    if (!why.isEmpty())
-        lines << why;
-    return lines.join(QLatin1Char('\n'));
-}
-
 NameCheck usableIn(const QString &folder)
 {
     return [folder](const QString &name) { return isUsableEntry(folder, name); };
 }
 
-// The network key the adapter holds now, read the way a scan reads it: the scan's reading may be older
-// than a key change since.
-DerivedSecret currentNetworkKey(ToolRunner &runner, const Device &device, const QString &pcapIndex)
-{
-    const QString scope
-        = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
-    const ToolCall call = qcaIdentityCall(qcaInitProgram(device), pcapIndex, scope);
-    const ToolResult result = runner.run(call);
-    // A dump cut short, at the time-out or at the bound, may end inside the key.
-    if (callFault(result) != CallFault::None)
-        return { QString(), callFaultLine(call, result) };
-    const std::optional<IdentityBlock> block = findIdentityBlock(result.output, device.address);
-    if (!block || !isNetworkKey(block->nmk))
-        return { QString(), Texts::tr("%1 did not list the adapter's network key.").arg(call.program) };
-    return { block->nmk, QString() };
-}
-
 } // namespace
 
-ToolCall modpibCall(const QString &option, const QString &value, const QString &pibPath)
-{
-    // The address is not secret; the keys are.
-    const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
-    return toolCall(Tool::modpib, { option, value, pibPath }, shortStepMs, hidden);
-}
-
-ToolCall hpavkeyCall(const QString &devicePassword)
-{
-    return toolCall(Tool::hpavkey, { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
-}
-
-ToolCall qcaFlashCall(
-    const Device &device, const QString &pcapIndex, const QString &dak, const QString &nvmPath, const QString &pibPath)
-{
-    return toolCall(qcaInitProgram(device),
-        { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-D"), dak, QStringLiteral("-N"),
-            nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), QStringLiteral("-R"), device.address },
-        longStepMs, { 4 });
-}
-
-ToolCall networkHfidCall(const QString &interfaceAddress)
-{
-    return toolCall(Tool::l2command,
-        { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("avln") },
-        longStepMs);
-}
-
-ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress)
-{
-    return toolCall(Tool::l2command,
-        { interfaceAddress, QStringLiteral("upgrade_ggl"), imagePath, QStringLiteral("-m"), deviceAddress },
-        longStepMs);
-}
-
-ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress)
-{
-    return toolCall(Tool::l2command,
-        { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("-m"),
-            deviceAddress },
-        30000);
-}
-
-ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress)
-{
-    return toolCall(Tool::l2command,
-        { interfaceAddress, QStringLiteral("set_hfid"), QStringLiteral("user"), hfid, QStringLiteral("-m"),
-            deviceAddress },
-        30000);
-}
-
-bool qcaFlashSucceeded(const ToolResult &result)
-{
-    return callSucceeded(result, [](const QString &output) {
-        return output.contains(QLatin1String("Reset Device")) && !output.contains(QLatin1String("Error"))
-            && !output.contains(QLatin1String("Device refused request"));
-    });
-}
-
-bool brcmImageWritten(const ToolResult &result)
-{
-    return callSucceeded(
-        result, [](const QString &output) { return output.contains(QLatin1String("upgrade_ggl() Done.")); });
-}
-
-FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite qcaFirmwareUpgrade(
+    AdapterBackend &backend, ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
     const QString noImage = Texts::tr("Cannot find proper file image in nlist.");
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
@@ -252,8 +120,8 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     step(Texts::tr("Preparing the parameters…"));
     QString networkKey;
     if (job.keepConfiguration) {
-        const DerivedSecret key = currentNetworkKey(runner, job.device, job.linked.pcapIndex);
-        if (!key.failure.isEmpty())
+        const AdapterValue key = backend.networkKey(job.linked, job.device);
+        if (!key.found())
             return stopped(errorReport(
                 Texts::tr("The adapter's current network key could not be read, so nothing was written:\n%1")
                     .arg(key.failure)));
@@ -261,111 +129,81 @@ FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, con
     }
     const QString pibFailure
         = Texts::tr("The firmware's parameters could not be prepared, so nothing was written:\n%1");
-    if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-M"), job.device.address, pibPath));
-        !failure.isEmpty())
-        return stopped(errorReport(pibFailure.arg(failure)));
-    const DerivedSecret devicePassword
-        = deriveSecret(runner, devicePasswordCall(job.device.address), SecretShape::DevicePassword);
-    if (!devicePassword.failure.isEmpty())
+    if (const AdapterReply written = backend.writeParameter(ParameterField::Address, job.device.address, pibPath);
+        !written.confirmed())
+        return stopped(errorReport(pibFailure.arg(written.report)));
+    const AdapterValue devicePassword = backend.devicePassword(job.device);
+    if (!devicePassword.found())
         return stopped(errorReport(Texts::tr("The device password could not be derived, so nothing was written:\n%1")
                                        .arg(devicePassword.failure)));
-    const DerivedSecret dak = deriveSecret(runner, hpavkeyCall(devicePassword.value), SecretShape::Key);
-    if (!dak.failure.isEmpty())
+    const AdapterValue dak = backend.accessKey(devicePassword.value);
+    if (!dak.found())
         return stopped(errorReport(
             Texts::tr("The device access key could not be derived, so nothing was written:\n%1").arg(dak.failure)));
-    if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-D"), dak.value, pibPath));
-        !failure.isEmpty())
-        return stopped(errorReport(pibFailure.arg(failure)));
+    if (const AdapterReply written = backend.writeParameter(ParameterField::AccessKey, dak.value, pibPath);
+        !written.confirmed())
+        return stopped(errorReport(pibFailure.arg(written.report)));
     if (job.keepConfiguration) {
-        if (const QString failure = pibStepFailure(runner, modpibCall(QStringLiteral("-N"), networkKey, pibPath));
-            !failure.isEmpty())
-            return stopped(errorReport(pibFailure.arg(failure)));
+        if (const AdapterReply written = backend.writeParameter(ParameterField::NetworkKey, networkKey, pibPath);
+            !written.confirmed())
+            return stopped(errorReport(pibFailure.arg(written.report)));
     }
 
     step(Texts::tr("Writing firmware…"));
-    ToolCall flash = qcaFlashCall(job.device, job.linked.pcapIndex, dak.value, nvmPath, pibPath);
-    // Whatever it echoes, the report and the log show none of the upgrade's secrets.
-    flash.secrets = QStringList { devicePassword.value, networkKey, job.archivePassword };
-    const ToolResult result = runner.run(flash);
+    FlashImages images;
+    images.nvmPath = nvmPath;
+    images.pibPath = pibPath;
+    images.accessKey = dak.value;
+    // Whatever the tools echo, the report and the log show none of the upgrade's secrets.
+    images.secrets = QStringList { devicePassword.value, networkKey, job.archivePassword };
+    const AdapterReply flashed = backend.flash(job.linked, job.device, images);
     FirmwareWrite outcome;
-    if (qcaFlashSucceeded(result)) {
+    if (flashed.confirmed()) {
         outcome.kind = FirmwareWrite::Written;
     } else {
         outcome.kind = FirmwareWrite::WriteFailed;
-        outcome.report = Texts::tr("==== ERROR@@ ====") + QLatin1Char('\n') + callReport(flash, result);
+        outcome.report = Texts::tr("==== ERROR@@ ====") + QLatin1Char('\n') + flashed.report;
     }
     return outcome;
 }
 
 namespace {
 
-// The region of the firmware the network runs, from the first identification it reports; or, when
-// none was read, why not.
-struct NetworkRegion
-{
-    QString region;
-    QString failure;
-};
-
-NetworkRegion readNetworkRegion(ToolRunner &runner, const QString &interfaceAddress)
-{
-    const ToolCall call = networkHfidCall(interfaceAddress);
-    const ToolResult result = runner.run(call);
-    // A list cut short, at the time-out or at the bound, may have lost the identification's region.
-    if (callFault(result) != CallFault::None)
-        return { QString(), callFaultLine(call, result) };
-    const QString hfid = firstNetworkHfid(result.output);
-    if (hfid.isEmpty())
-        return {
-            QString(),
-            Texts::tr("%1 gave no identification:\n%2").arg(call.program, callReport(call, result).trimmed()).trimmed()
-        };
-    return { firmwareRegion(hfid), QString() };
-}
-
 // Reads what the adapter calls itself after the write and, when the configuration is kept, stores it as
-// its user HFID. Only a whole, single-line identification from a call that finished is stored.
-void restoreIdentification(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step, FirmwareWrite &outcome)
+// its user HFID. Only a whole, single-line identification is stored.
+void restoreIdentification(
+    AdapterBackend &backend, const FirmwareJob &job, const StepNotice &step, FirmwareWrite &outcome)
 {
-    const QString interfaceAddress = job.linked.address;
-    const ToolCall read = deviceHfidCall(interfaceAddress, job.device.address);
-    const ToolResult identification = runner.run(read);
-    if (callFault(identification) == CallFault::None)
-        outcome.newHfid = reportedHfid(identification.output);
+    const AdapterValue identification = backend.deviceIdentification(job.linked, job.device);
+    if (identification.found())
+        outcome.newHfid = identification.value;
     if (!job.keepConfiguration)
         return;
     if (!outcome.newHfid) {
-        const CallFault fault = callFault(identification);
-        const QString why = fault != CallFault::None
-            ? callFaultLine(read, identification)
-            : Texts::tr("%1 gave no single identification:\n%2")
-                  .arg(read.program, callReport(read, identification).trimmed());
-        outcome.identificationNotRestored = why;
+        outcome.identificationNotRestored = identification.failure;
         return;
     }
     step(Texts::tr("Restoring the identification…"));
-    const ToolCall restore = setUserHfidCall(interfaceAddress, *outcome.newHfid, job.device.address);
-    const ToolResult restored = runner.run(restore);
-    if (!callSucceeded(restored, [](const QString &output) { return !output.contains(QLatin1String("Error")); }))
-        outcome.identificationNotRestored = callReport(restore, restored).trimmed();
+    const AdapterReply restored = backend.setUserIdentification(job.linked, job.device, *outcome.newHfid);
+    if (!restored.confirmed())
+        outcome.identificationNotRestored = restored.report.trimmed();
 }
 
 } // namespace
 
-FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
+FirmwareWrite brcmFirmwareUpgrade(
+    AdapterBackend &backend, ToolRunner &runner, const FirmwareJob &job, const StepNotice &step)
 {
-    const QString interfaceAddress = job.linked.address;
-    const QString deviceAddress = job.device.address;
     const std::unique_ptr<UnpackFolder> folder = unpackingFolder();
 
     step(Texts::tr("Reading the network's firmware…"));
     // Without the network's region, an image for another region could be written unnoticed.
-    const NetworkRegion network = readNetworkRegion(runner, interfaceAddress);
-    if (!network.failure.isEmpty())
+    const AdapterValue networkHfid = backend.networkIdentification(job.linked);
+    if (!networkHfid.found())
         return stopped(
             errorReport(Texts::tr("The network's firmware region could not be read, so nothing was written:\n%1")
-                            .arg(network.failure)));
-    const QString currentRegion = network.region;
+                            .arg(networkHfid.failure)));
+    const QString currentRegion = firmwareRegion(networkHfid.value);
 
     QString imagePath = job.firmwarePath;
     if (!job.firmwarePath.endsWith(QLatin1String(".ggl"))) {
@@ -417,16 +255,14 @@ FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, co
     }
 
     step(Texts::tr("Writing firmware…"));
-    ToolCall write = upgradeImageCall(interfaceAddress, imagePath, deviceAddress);
-    write.secrets = QStringList { job.archivePassword };
-    const ToolResult written = runner.run(write);
+    const AdapterReply written = backend.writeImage(job.linked, job.device, imagePath, { job.archivePassword });
     FirmwareWrite outcome;
-    if (!brcmImageWritten(written)) {
-        outcome.report = errorReport(callReport(write, written));
+    if (!written.confirmed()) {
+        outcome.report = errorReport(written.report);
         return outcome;
     }
     outcome.kind = FirmwareWrite::Written;
     step(Texts::tr("Reading the new identification…"));
-    restoreIdentification(runner, job, step, outcome);
+    restoreIdentification(backend, job, step, outcome);
     return outcome;
 }

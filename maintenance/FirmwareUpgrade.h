@@ -1,8 +1,8 @@
 #pragma once
 
+#include "backend/AdapterBackend.h"
 #include "discovery/Device.h"
 #include "discovery/HostInterface.h"
-#include "tools/ToolCall.h"
 
 #include <functional>
 #include <optional>
@@ -43,26 +43,15 @@ struct FirmwareWrite
 // adapter's, writes the adapter's address and access key (and, when the configuration is kept, the
 // network key it holds now, read again from the adapter) into it and flashes firmware and PIB. Nothing
 // is flashed when the index names no readable file for each, when a key cannot be had, or when a step
-// that writes into the PIB did not confirm it. The folder is gone when this returns.
-FirmwareWrite qcaFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
+// that writes into the PIB did not confirm it. The folder is gone when this returns. The adapter and its
+// parameters are reached through `backend`; `runner` runs the extractor, which is no adapter tool.
+FirmwareWrite qcaFirmwareUpgrade(
+    AdapterBackend &backend, ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
 
 // Broadcom: reads the network's region, takes the image itself or the one an archive lists for that
 // region, refuses an image of another region, writes it and reads the adapter's new identification;
 // when the configuration is kept, that identification becomes its user HFID. Nothing is written when
 // the region cannot be read, or when an archive cannot be opened or its index names no readable image
-// for the network: an archive is never written as the image.
-FirmwareWrite brcmFirmwareUpgrade(ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);
-
-// The tool calls, their secrets hidden.
-ToolCall modpibCall(const QString &option, const QString &value, const QString &pibPath);
-ToolCall hpavkeyCall(const QString &devicePassword);
-ToolCall qcaFlashCall(
-    const Device &device, const QString &pcapIndex, const QString &dak, const QString &nvmPath, const QString &pibPath);
-ToolCall networkHfidCall(const QString &interfaceAddress);
-ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress);
-ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress);
-ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress);
-
-// A flash worked when the adapter was reset afterwards and nothing went wrong on the way.
-bool qcaFlashSucceeded(const ToolResult &result);
-bool brcmImageWritten(const ToolResult &result);
+// for the network: an archive is never written as the image. `runner` runs the extractor.
+FirmwareWrite brcmFirmwareUpgrade(
+    AdapterBackend &backend, ToolRunner &runner, const FirmwareJob &job, const StepNotice &step);

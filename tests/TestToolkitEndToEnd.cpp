@@ -2,6 +2,7 @@
 // in a private network namespace: the real toolkit programs on one end of a veth pair, "plcsim wire"
 // on the other. The effect is read from the simulator's state.
 #include "base/Settings.h"
+#include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "maintenance/FactoryReset.h"
@@ -402,7 +403,8 @@ void TestToolkitEndToEnd::factoryReset()
     const Device kitchen = devices.at(1);
     QCOMPARE(kitchen.address, remotePlc.toLower());
 
-    const Outcome outcome = ::factoryReset(toolRunner(), kitchen, pickLinkedInterface(interfaces));
+    ChipMakerBackend chipMakers;
+    const Outcome outcome = ::factoryReset(chipMakers, kitchen, pickLinkedInterface(interfaces));
     QCOMPARE(outcome.succeeded, succeeded);
     QVERIFY2(outcome.text.contains(reported), qPrintable(outcome.text));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), userHfid);
@@ -481,7 +483,8 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     const QJsonObject before = adapterState(mac);
 
     const FirmwareJob job = releaseJob(*target, interfaces, archive, keepConfiguration);
-    const FirmwareWrite outcome = qcaFirmwareUpgrade(toolRunner(), job, [](const QString &) {});
+    ChipMakerBackend chipMakers;
+    const FirmwareWrite outcome = qcaFirmwareUpgrade(chipMakers, toolRunner(), job, [](const QString &) {});
 
     if (!faults.isEmpty()) {
         QVERIFY2(outcome.kind != FirmwareWrite::Written, qPrintable(outcome.report));
@@ -502,7 +505,7 @@ void TestToolkitEndToEnd::firmwareUpgrade()
         return;
     }
     // After No the settings dialog resets the adapter to factory settings.
-    const Outcome reset = ::factoryReset(toolRunner(), job.device, job.linked);
+    const Outcome reset = ::factoryReset(chipMakers, job.device, job.linked);
     QVERIFY2(reset.succeeded, qPrintable(reset.text));
     QCOMPARE(adapterState(mac).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
 }
@@ -522,7 +525,8 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     QVERIFY(discover(interfaces).isEmpty());
     Device kitchen(remotePlc.toLower(), "PLC", QString(), QString(), "qca plc", "Kitchen", QString(), QString());
     HostInterface linked(pcAddress, pcInterface, pcInterface, true);
-    const Outcome reset = ::factoryReset(toolRunner(), kitchen, linked);
+    ChipMakerBackend chipMakers;
+    const Outcome reset = ::factoryReset(chipMakers, kitchen, linked);
 
     QVERIFY(!reset.succeeded);
     QVERIFY2(reset.text.contains("Operation not permitted"), qPrintable(reset.text));
@@ -598,8 +602,9 @@ void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
 
     ToolkitRunner runner(&ordinary);
     runner.setReadBackPauses({ 0, 100, 300 });
+    ChipMakerBackend chipMakers(&runner);
     const FirmwareWrite outcome
-        = qcaFirmwareUpgrade(runner, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
+        = qcaFirmwareUpgrade(chipMakers, runner, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
 
     QCOMPARE(outcome.kind, FirmwareWrite::Stopped);
     QVERIFY2(outcome.report.startsWith("==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing "

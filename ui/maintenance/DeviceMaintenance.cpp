@@ -12,6 +12,7 @@
 #include "maintenance/FirmwareUpgrade.h"
 #include "tools/ToolRunner.h"
 #include "tools/ToolWait.h"
+#include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
@@ -39,7 +40,7 @@ void DeviceMaintenance::runReset(FirmwareProgress *progress)
     BusyButton busy(m_resetButton);
     if (progress)
         progress->setStep(Texts::tr("Resetting to factory defaults…"));
-    const Outcome outcome = factoryReset(toolRunner(), device, linked);
+    const Outcome outcome = factoryReset(adapterBackend(), device, linked);
     busy.restore();
     if (progress)
         progress->finish();
@@ -72,8 +73,9 @@ void DeviceMaintenance::upgradeFirmware()
 
     FirmwareProgress progress(m_dialog);
     const StepNotice step = [&progress](const QString &what) { progress.setStep(what); };
-    const FirmwareWrite write = isBroadcom(job.device) ? brcmFirmwareUpgrade(toolRunner(), job, step)
-                                                       : qcaFirmwareUpgrade(toolRunner(), job, step);
+    // The extractor is no adapter tool: it runs through the tool runner, whatever the backend.
+    const FirmwareWrite write = isBroadcom(job.device) ? brcmFirmwareUpgrade(adapterBackend(), toolRunner(), job, step)
+                                                       : qcaFirmwareUpgrade(adapterBackend(), toolRunner(), job, step);
     const AfterFirmwareWrite after = afterFirmwareWrite(job, write);
     if (after.outcome) {
         progress.finish();
