@@ -177,10 +177,12 @@ std::unique_ptr<Widget> scannedWindow(ScriptedToolRunner &runner)
         "discover_list() device 0A:50:4C:00:A0:01 at mii0 interface 1 hfid: " + brcmHfid + "\n", 4);
 }
 
-// A tile of `device` inside the window.
+// A tile of `device` inside the window, reached through the interface its scan found linked, as the
+// window's own tiles are.
 SubWidget *placedTile(Widget &window, const Device &device)
 {
     auto *tile = new SubWidget(&window);
+    tile->setLinkedInterface(pickLinkedInterface(window.interfaceTab()));
     tile->setDevice(device);
     return tile;
 }

@@ -5,7 +5,6 @@
 #include "discovery/TileAccessibleTexts.h"
 #include "discovery/TileTexts.h"
 #include "ui/Prompter.h"
-#include "ui/Widget.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
 #include <QAccessible>
@@ -40,11 +39,6 @@ DeviceTile::DeviceTile(QWidget *parent)
 DeviceTile::~DeviceTile()
 {
     disconnect(m_focusWatch);
-}
-
-HostInterface DeviceTile::linkedInterface() const
-{
-    return linkedInterfaceOf(this);
 }
 
 QList<QWidget *> DeviceTile::tabStops() const
@@ -134,7 +128,9 @@ void DeviceTile::setButtonsShown(bool shown)
 // Each click opens a new dialog, titled with the name the tile shows.
 void DeviceTile::on_buttonConfigure_clicked()
 {
-    auto *dialog = new ConfigureDialog(this);
+    auto *dialog = new ConfigureDialog(
+        this, [this] { return device(); }, m_linked);
+    connect(dialog, &ConfigureDialog::recordChanged, this, &DeviceTile::setDevice);
     dialog->setWindowTitle(shownName());
     dialog->show();
 }

@@ -27,9 +27,10 @@ public:
     Device device() const { return m_device; }
     virtual void setDevice(const Device &device) = 0;
     virtual QString shownName() const = 0;
-    // The linked interface of the main window that holds the tile, as it is now; an empty record
-    // outside a main window.
-    HostInterface linkedInterface() const;
+    // The PC interface the adapter is reached through, as the scan that made the tile found it; an
+    // empty record until one is set.
+    HostInterface linkedInterface() const { return m_linked; }
+    void setLinkedInterface(const HostInterface &linked) { m_linked = linked; }
 
     // Where the Tab key stops in the tile, in order: its name, its settings button, its information
     // button. The main window chains the tiles' stops tile by tile.
@@ -61,6 +62,7 @@ private:
     void setButtonsShown(bool shown);
 
     Device m_device;
+    HostInterface m_linked;
     bool m_hovered = false;
     std::optional<bool> m_buttonsShown; // nothing until the constructor hides them
     QMetaObject::Connection m_focusWatch;

@@ -8,6 +8,8 @@
 
 namespace {
 
+Prompter *replacement = nullptr;
+
 QString captionOf(const QWidget *parent)
 {
     return parent ? parent->windowTitle() : QString();
@@ -83,4 +85,16 @@ QString DialogPrompter::chooseExistingFile(QWidget *parent, const QString &start
 void DialogPrompter::showReport(QWidget *parent, const QString &text)
 {
     DialogDeviceInfo::showReport(parent, text);
+}
+
+// The real dialogs are the prompter in use unless a test has put another in place.
+Prompter &prompter()
+{
+    static DialogPrompter dialogs;
+    return replacement ? *replacement : dialogs;
+}
+
+void setPrompter(Prompter *prompter)
+{
+    replacement = prompter;
 }

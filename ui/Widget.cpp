@@ -78,12 +78,6 @@ Widget::Widget(QWidget *parent)
 
 Widget::~Widget() = default;
 
-HostInterface linkedInterfaceOf(const QWidget *tile)
-{
-    const auto *window = tile ? qobject_cast<const Widget *>(tile->window()) : nullptr;
-    return window ? pickLinkedInterface(window->interfaceTab()) : HostInterface();
-}
-
 void Widget::setInterfaceSource(InterfaceSource source)
 {
     m_interfaceSource = std::move(source);
@@ -151,12 +145,16 @@ void Widget::brcmDeviceRate()
 void Widget::showTiles()
 {
     const TilePlan plan = planTiles(m_deviceTab);
+    // Every operation on a tile's adapter goes through the interface this scan found linked.
+    const HostInterface linked = pickLinkedInterface(m_interfaceTab);
     if (plan.localDevice >= 0) {
+        m_ui->rootWidget->setLinkedInterface(linked);
         m_ui->rootWidget->setDevice(m_deviceTab.at(plan.localDevice));
         m_ui->rootWidget->setBusLineVisible(plan.localLineVisible);
     }
     for (int index : plan.remoteDevices) {
         auto *tile = new SubWidget(m_ui->scrollAreaWidgetContents);
+        tile->setLinkedInterface(linked);
         tile->setDevice(m_deviceTab.at(index));
         tile->setLeftBusVisible(index != plan.first);
         tile->setRightBusVisible(index != plan.last);

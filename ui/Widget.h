@@ -9,10 +9,6 @@
 #include <functional>
 #include <memory>
 
-// The linked interface of the main window that holds `tile`: the PC interface an operation on the
-// tile's adapter goes through. An empty record outside a main window.
-HostInterface linkedInterfaceOf(const QWidget *tile);
-
 namespace Ui {
 class Widget;
 }

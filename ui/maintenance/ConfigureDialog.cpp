@@ -12,15 +12,14 @@
 #include "security/SimpleConnect.h"
 #include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
-#include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
 #include "ui/UrlOpener.h"
-#include "ui/maintenance/DeviceMaintenance.h"
 
-ConfigureDialog::ConfigureDialog(DeviceTile *tile)
-    : QDialog(tile, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+ConfigureDialog::ConfigureDialog(QWidget *parent, RecordSource record, const HostInterface &linked)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::ConfigureDialog>())
-    , m_tile(tile)
+    , m_record(std::move(record))
+    , m_linked(linked)
 {
     m_ui->setupUi(this);
     // Every click on the tile opens a new dialog; a closed one has no further use.
@@ -28,7 +27,7 @@ ConfigureDialog::ConfigureDialog(DeviceTile *tile)
 
     m_ui->buttonSimpleConnect->hide();
     // A Wi-Fi model is set up on its own web page; the others through the chip makers' tools.
-    const bool wifi = isWifiModel(m_tile->device());
+    const bool wifi = isWifiModel(m_record());
     m_ui->buttonFactoryReset->setVisible(!wifi);
     m_ui->buttonChangeEncryptionKey->setVisible(!wifi);
     m_ui->buttonFirmwareUpgrade->setVisible(!wifi);
@@ -38,22 +37,28 @@ ConfigureDialog::ConfigureDialog(DeviceTile *tile)
 
 ConfigureDialog::~ConfigureDialog() = default;
 
+DeviceMaintenance ConfigureDialog::maintenance(const Device &device)
+{
+    return DeviceMaintenance(this, device, m_linked, m_ui->buttonFactoryReset,
+        [this](const Device &changed) { emit recordChanged(changed); });
+}
+
 void ConfigureDialog::on_buttonFactoryReset_clicked()
 {
-    const Device device = m_tile->device();
-    if (prompter().confirmDestructive(this, factoryResetQuestion(m_tile->shownName(), device.address)))
-        DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).resetToFactoryDefaults();
+    const Device device = m_record();
+    if (prompter().confirmDestructive(this, factoryResetQuestion(deviceDisplayName(device), device.address)))
+        maintenance(device).resetToFactoryDefaults();
 }
 
 void ConfigureDialog::on_buttonFirmwareUpgrade_clicked()
 {
     BusyButton busy(m_ui->buttonFirmwareUpgrade);
-    DeviceMaintenance(this, m_tile, m_ui->buttonFactoryReset).upgradeFirmware();
+    maintenance(m_record()).upgradeFirmware();
 }
 
 void ConfigureDialog::on_buttonEditDeviceName_clicked()
 {
-    const Device device = m_tile->device();
+    const Device device = m_record();
     const QString current = deviceDisplayName(device);
     const std::optional<QString> typed = prompter().askText(this, tr("Input User-defined Device Name:"), current);
     if (!typed)
@@ -66,35 +71,35 @@ void ConfigureDialog::on_buttonEditDeviceName_clicked()
         prompter().inform(this, tr("The name could not be stored: %1.").arg(write.problem));
         return;
     }
-    m_tile->setDevice(device);
-    setWindowTitle(m_tile->shownName());
+    setWindowTitle(deviceDisplayName(device));
+    emit recordChanged(device);
 }
 
 // Without a browser the address is shown instead, in a box it can be copied from.
 void ConfigureDialog::on_buttonAdvanceConfig_clicked()
 {
-    const QUrl url = webPageUrl(m_tile->device().address, webPageHostPrefix());
+    const QUrl url = webPageUrl(m_record().address, webPageHostPrefix());
     if (!openUrl(url))
         prompter().showReport(this, webPageNotOpenedText(url));
 }
 
 void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
 {
-    const Device device = m_tile->device();
+    const Device device = m_record();
     BusyButton busy(m_ui->buttonChangeEncryptionKey);
-    const QString password = prompter().askPassword(this, keyChangePrompt(m_tile->shownName(), device.address));
+    const QString password = prompter().askPassword(this, keyChangePrompt(deviceDisplayName(device), device.address));
     if (password.isEmpty())
         return;
-    prompter().showOutcome(this, changeNetworkKey(adapterBackend(), device, m_tile->linkedInterface(), password));
+    prompter().showOutcome(this, changeNetworkKey(adapterBackend(), device, m_linked, password));
 }
 
 void ConfigureDialog::on_buttonSimpleConnect_clicked()
 {
     if (!prompter().askYesNo(this, tr("Simple Connect helps you add additional devices to your network easily.")))
         return;
-    const Device device = m_tile->device();
+    const Device device = m_record();
     BusyButton busy(m_ui->buttonSimpleConnect);
-    const QString words = simpleConnect(adapterBackend(), m_tile->linkedInterface(), device);
+    const QString words = simpleConnect(adapterBackend(), m_linked, device);
     busy.restore();
     prompter().showReport(this, words);
 }

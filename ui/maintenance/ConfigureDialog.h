@@ -1,25 +1,35 @@
 #pragma once
 
+#include "discovery/Device.h"
+#include "discovery/HostInterface.h"
+
+#include "ui/maintenance/DeviceMaintenance.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
-
-class DeviceTile;
 
 namespace Ui {
 class ConfigureDialog;
 }
 
-// The settings of one adapter, opened from its tile: a column of buttons for the operations on it.
-// The dialog keeps no copy of the adapter: each operation reads the tile's record when it starts.
+// The settings of one adapter: a column of buttons for the operations on it. Whoever opens it hands in
+// the adapter's record and the PC interface it is reached through; each operation reads the record
+// when it starts, so that one changed meanwhile (renamed, upgraded) is the one it works on.
 class ConfigureDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // `tile` is the local or a remote adapter's tile; it owns the dialog.
-    explicit ConfigureDialog(DeviceTile *tile);
+    using RecordSource = std::function<Device()>;
+
+    ConfigureDialog(QWidget *parent, RecordSource record, const HostInterface &linked);
     ~ConfigureDialog() override;
+
+signals:
+    // An operation changed the adapter's record or its name: whoever shows it shows it anew.
+    void recordChanged(const Device &device);
 
 private slots:
     void on_buttonFactoryReset_clicked();
@@ -30,6 +40,10 @@ private slots:
     void on_buttonAdvanceConfig_clicked();
 
 private:
+    // The reset and the upgrade of `device`, as it is now.
+    DeviceMaintenance maintenance(const Device &device);
+
     std::unique_ptr<Ui::ConfigureDialog> m_ui;
-    DeviceTile *m_tile; // the parent
+    RecordSource m_record;
+    HostInterface m_linked;
 };

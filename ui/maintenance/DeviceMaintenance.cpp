@@ -14,17 +14,19 @@
 #include "tools/ToolWait.h"
 #include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
-#include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
 #include "ui/maintenance/FirmwareProgress.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 
-DeviceMaintenance::DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton)
+DeviceMaintenance::DeviceMaintenance(QDialog *dialog, const Device &device, const HostInterface &linked,
+    QAbstractButton *resetButton, RecordChanged changed)
     : m_dialog(dialog)
-    , m_tile(tile)
+    , m_device(device)
+    , m_linked(linked)
     , m_resetButton(resetButton)
+    , m_changed(std::move(changed))
 { }
 
 void DeviceMaintenance::resetToFactoryDefaults()
@@ -35,12 +37,10 @@ void DeviceMaintenance::resetToFactoryDefaults()
 // The button is back before the outcome shows.
 void DeviceMaintenance::runReset(FirmwareProgress *progress)
 {
-    const HostInterface linked = m_tile->linkedInterface();
-    const Device device = m_tile->device();
     BusyButton busy(m_resetButton);
     if (progress)
         progress->setStep(Texts::tr("Resetting to factory defaults…"));
-    const Outcome outcome = factoryReset(adapterBackend(), device, linked);
+    const Outcome outcome = factoryReset(adapterBackend(), m_device, m_linked);
     busy.restore();
     if (progress)
         progress->finish();
@@ -58,13 +58,14 @@ void DeviceMaintenance::upgradeFirmware()
             Texts::tr("The firmware file cannot be remembered for the next upgrade: %1.").arg(remembered.problem));
     }
     FirmwareJob job;
-    job.linked = m_tile->linkedInterface();
-    job.device = m_tile->device();
+    job.linked = m_linked;
+    job.device = m_device;
     job.firmwarePath = path;
     job.archivePassword = archivePassword();
     job.extractor = extractorProgram();
     const Prompter::Answer keep = prompter().askDestructive(m_dialog,
-        firmwareWriteQuestion(m_tile->shownName(), job.device.address, statedFirmwareVersion(job.device), path));
+        firmwareWriteQuestion(
+            deviceDisplayName(job.device), job.device.address, statedFirmwareVersion(job.device), path));
     // Cancel ends the upgrade before anything is written. A quit closes the open question, which must
     // not count as an answer either.
     if (keep == Prompter::Answer::Cancel || quitRequested())
@@ -96,6 +97,6 @@ void DeviceMaintenance::upgradeFirmware()
         runReset(&progress);
     if (after.newRecord) {
         m_dialog->setWindowTitle(deviceDisplayName(*after.newRecord));
-        m_tile->setDevice(*after.newRecord);
+        m_changed(*after.newRecord);
     }
 }

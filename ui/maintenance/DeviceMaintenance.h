@@ -1,20 +1,27 @@
 #pragma once
 
+#include "discovery/Device.h"
 #include "discovery/HostInterface.h"
 
 #include <QPointer>
 
-class DeviceTile;
+#include <functional>
+
 class FirmwareProgress;
 class QAbstractButton;
 class QDialog;
 
-// The maintenance operations of the settings dialog on its tile's adapter: each asks what it needs,
-// runs the chip family's tools through the tool runner and shows the outcome over the dialog.
+// The maintenance operations of the settings dialog on its adapter: each asks what it needs, asks the
+// adapter backend and shows the outcome over the dialog.
 class DeviceMaintenance
 {
 public:
-    DeviceMaintenance(QDialog *dialog, DeviceTile *tile, QAbstractButton *resetButton);
+    using RecordChanged = std::function<void(const Device &device)>;
+
+    // `device` as it is when the operation starts, reached through `linked`; `changed` shows the record
+    // an upgrade leaves.
+    DeviceMaintenance(QDialog *dialog, const Device &device, const HostInterface &linked, QAbstractButton *resetButton,
+        RecordChanged changed);
 
     // The factory reset of the adapter, after the user confirmed it.
     void resetToFactoryDefaults();
@@ -25,6 +32,8 @@ private:
     void runReset(FirmwareProgress *progress);
 
     QDialog *m_dialog;
-    DeviceTile *m_tile;
+    Device m_device;
+    HostInterface m_linked;
     QPointer<QAbstractButton> m_resetButton;
+    RecordChanged m_changed;
 };
