@@ -1,0 +1,92 @@
+#include "toolkit/ToolkitBackend.h"
+
+#include "base/BoundedText.h"
+#include "toolkit/ToolkitCalls.h"
+#include "tools/CallFault.h"
+#include "tools/SecretScrubber.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+// Factory reset, the parameter file and the firmware.
+
+namespace {
+
+class ToolkitTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(Toolkit)
+};
+
+constexpr int resetTimeoutMs = 30000;
+constexpr int parameterTimeoutMs = 3000;
+// A firmware write takes minutes.
+constexpr int flashTimeoutMs = 180000;
+
+QString parameterOption(ParameterField field)
+{
+    switch (field) {
+    case ParameterField::Address:
+        return QStringLiteral("-M");
+    case ParameterField::AccessKey:
+        return QStringLiteral("-D");
+    case ParameterField::NetworkKey:
+        break;
+    }
+    return QStringLiteral("-N");
+}
+
+} // namespace
+
+AdapterReply ToolkitBackend::factoryReset(const HostInterface &linked, const Device &device)
+{
+    return confirmedCall(
+        toolkitFactoryResetCall(toolkitManagerOf(device.chipFamily), linked.name, device.address, resetTimeoutMs),
+        factoryResetConfirmation, linked.name, {});
+}
+
+// modpib says nothing when it did its work, and complains on a line of its own ("modpib: can't open
+// ...") when it did not: only a call that ended by itself with status 0 and no complaint is confirmed.
+AdapterReply ToolkitBackend::writeParameter(ParameterField field, const QString &value, const QString &pibPath)
+{
+    const ToolCall call = toolkitParameterCall(parameterOption(field), value, pibPath, parameterTimeoutMs);
+    const ToolResult result = runToolkit(call);
+    const QString words = scrubSecrets(result.output, secretsOf(call));
+    if (callFault(result) != CallFault::None)
+        return reply(AdapterReply::Status::Faulted, words, callFaultLine(call, result));
+    const QStringList complaints
+        = words.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^modpib:")));
+    if (result.exitCode != 0)
+        return reply(AdapterReply::Status::Refused, words, exitStatusLine(call, result));
+    if (!complaints.isEmpty())
+        return reply(AdapterReply::Status::Refused, words, quotedWords(complaints.first(), 1, quotedLineLength));
+    return reply(AdapterReply::Status::Confirmed, words, QString());
+}
+
+// Each call only once the one before it was confirmed, so that a failed upload is never committed and
+// a failed write never reset; then the adapter that answers again runs what was written.
+AdapterReply ToolkitBackend::flash(const HostInterface &linked, const Device &device, const FlashImages &images)
+{
+    const QString manager = toolkitManagerOf(device.chipFamily);
+    QStringList secrets = keyForms(images.accessKey);
+    for (const QString &secret : images.secrets)
+        secrets += keyForms(secret);
+    QString words;
+    for (const ToolkitStep &step :
+        toolkitFlashSteps(manager, linked.name, images.nvmPath, images.pibPath, device.address, flashTimeoutMs)) {
+        const AdapterReply done = confirmedCall(step.call, step.confirmation, linked.name, secrets);
+        if (!done.words.isEmpty())
+            words += done.words + QLatin1Char('\n');
+        if (!done.confirmed())
+            return reply(done.status, words, done.line);
+    }
+    const Identity restarted = readIdentityUntil(
+        { manager }, linked.name, device.address, secrets,
+        [](const Identity &identity) { return identity.block.has_value(); }, restartPausesMs(),
+        ToolkitTexts::tr("Waiting for %1 to start again").arg(device.address));
+    if (!restarted.block) {
+        return reply(restarted.status == AdapterReply::Status::Faulted ? AdapterReply::Status::Faulted
+                                                                       : AdapterReply::Status::Unanswered,
+            words, ToolkitTexts::tr("%1 did not answer after its reset: %2").arg(device.address, restarted.failure));
+    }
+    return reply(AdapterReply::Status::Confirmed, words, QString());
+}
