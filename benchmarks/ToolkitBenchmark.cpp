@@ -2,13 +2,13 @@
 // "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
 // local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
 // namespace; it says so and stops when the namespace or the toolkit is not there.
-#include "tools/Staging.h"
-#include "tools/ToolProcess.h"
-#include "tools/ToolRunner.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "security/AutoLock.h"
-#include "toolkit/ToolkitRunner.h"
+#include "toolkit/ToolkitBackend.h"
+#include "tools/Staging.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/SimulatedNetwork.h"
@@ -70,6 +70,30 @@ Times scanAndLock(ToolRunner &runner)
     return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
 }
 
+// The same through Debian's toolkit as the program's backend: the scan's verbs, then the key of every
+// remote adapter and the local one last, as Auto Lock gives them.
+Times scanAndLock(AdapterBackend &backend)
+{
+    QElapsedTimer clock;
+    clock.start();
+    HostInterfaceList interfaces = hostInterfaceRecords(platformInterfaces());
+    DeviceList devices;
+    backend.readInterfaces(interfaces);
+    backend.findAdapters(ChipMaker::Broadcom, interfaces, devices);
+    backend.findAdapters(ChipMaker::QualcommAtheros, interfaces, devices);
+    const HostInterface linked = pickLinkedInterface(interfaces);
+    backend.readLinkRates(ChipMaker::QualcommAtheros, linked, devices);
+    const qint64 scanMs = clock.restart();
+    std::stable_partition(
+        devices.begin(), devices.end(), [](const Device &device) { return device.linkedInterface != "mii"; });
+    int unkeyed = 0;
+    for (const Device &device : devices) {
+        if (!backend.startNetworkKey(linked, device, QStringLiteral("Benchmark-Password-12345"))->finish().confirmed())
+            ++unkeyed;
+    }
+    return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? unkeyed : -1 };
+}
+
 qint64 median(QList<qint64> values)
 {
     std::sort(values.begin(), values.end());
@@ -111,7 +135,7 @@ int main(int argc, char *argv[])
         QProcess wire;
         wire.start(QStringLiteral(PLCSIM), { "wire", "pc0" });
         wire.waitForReadyRead(10000);
-        ToolkitRunner toolkit;
+        ToolkitBackend toolkit(&commandLine);
         const Times served = scanAndLock(toolkit);
         scans[1] << served.scanMs;
         locks[1] << served.autoLockMs;

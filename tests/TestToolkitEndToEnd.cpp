@@ -9,9 +9,12 @@
 #include "maintenance/FirmwareUpgrade.h"
 #include "security/AutoLock.h"
 #include "security/KeyChange.h"
+#include "toolkit/ToolkitBackend.h"
 #include "toolkit/ToolkitCalls.h"
-#include "toolkit/ToolkitRunner.h"
 #include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
+#include "tools/ToolWait.h"
+#include "ui/BackendInUse.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 
@@ -145,7 +148,7 @@ private:
     QString m_skipReason;
     QTemporaryDir m_dir { inMemoryFolderTemplate() };
     QProcess m_wire;
-    std::unique_ptr<ToolkitRunner> m_runner;
+    std::unique_ptr<ToolkitBackend> m_backend;
     std::unique_ptr<LogCapture> m_log;
 };
 
@@ -196,17 +199,19 @@ void TestToolkitEndToEnd::init()
     m_wire.start(QStringLiteral(PLCSIM), { "wire", pcInterface });
     QVERIFY(m_wire.waitForReadyRead(10000));
     QVERIFY2(m_wire.readAllStandardOutput().contains("serving"), m_wire.readAllStandardError().constData());
-    m_runner = std::make_unique<ToolkitRunner>();
+    m_backend = std::make_unique<ToolkitBackend>();
     // The simulated network forms again at once; a real one is given seconds.
-    m_runner->setReadBackPauses({ 0, 100, 300 });
-    setToolRunner(m_runner.get());
+    setPauseLimitForTests(100);
+    setAdapterBackend(m_backend.get());
     m_log = std::make_unique<LogCapture>();
 }
 
 void TestToolkitEndToEnd::cleanup()
 {
+    setAdapterBackend(nullptr);
     setToolRunner(nullptr);
-    m_runner.reset();
+    setPauseLimitForTests(-1);
+    m_backend.reset();
     if (m_wire.state() != QProcess::NotRunning) {
         m_wire.kill();
         m_wire.waitForFinished(10000);
@@ -233,9 +238,10 @@ DeviceList TestToolkitEndToEnd::discover(HostInterfaceList &interfaces)
 {
     interfaces = hostInterfaceRecords(platformInterfaces());
     DeviceList devices;
-    readPcapIndexes(toolRunner(), interfaces);
-    discoverBroadcomDevices(toolRunner(), interfaces, devices);
-    discoverQcaDevices(toolRunner(), interfaces, devices);
+    AdapterBackend &backend = adapterBackend();
+    backend.readInterfaces(interfaces);
+    backend.findAdapters(ChipMaker::Broadcom, interfaces, devices);
+    backend.findAdapters(ChipMaker::QualcommAtheros, interfaces, devices);
     return devices;
 }
 
@@ -513,10 +519,8 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     if (setpriv.isEmpty())
         QSKIP("needs util-linux's setpriv to run the toolkit as another user");
     UnprivilegedRunner unprivileged(setpriv);
-    ToolkitRunner runner(&unprivileged);
-    QStringList notices;
-    runner.setNotice([&notices](const QString &text) { notices << text; });
-    setToolRunner(&runner);
+    ToolkitBackend backend(&unprivileged);
+    setAdapterBackend(&backend);
 
     HostInterfaceList interfaces;
     QVERIFY(discover(interfaces).isEmpty());
@@ -526,6 +530,7 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
 
     QVERIFY(!reset.succeeded);
     QVERIFY2(reset.text.contains("Operation not permitted"), qPrintable(reset.text));
+    const QStringList notices = backend.takeNotices();
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));
@@ -596,10 +601,10 @@ void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
     QVERIFY(local != devices.cend());
     const QJsonObject before = adapterState(localPlc);
 
-    ToolkitRunner runner(&ordinary);
-    runner.setReadBackPauses({ 0, 100, 300 });
+    ToolkitBackend backend(&ordinary);
+    setAdapterBackend(&backend);
     const FirmwareWrite outcome
-        = qcaFirmwareUpgrade(runner, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
+        = qcaFirmwareUpgrade(toolRunner(), releaseJob(*local, interfaces, archive, true), [](const QString &) {});
 
     QCOMPARE(outcome.kind, FirmwareWrite::Stopped);
     QVERIFY2(outcome.report.startsWith("==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing "
