@@ -112,6 +112,7 @@ private slots:
     void scan();
     void stationWithoutIdentityKeepsItsPlace();
     void broadcomNeedsItsTool();
+    void nothingIsAskedWithoutAnInterface();
     void privilegeIsReportedOnce();
     void secrets_data();
     void secrets();
@@ -779,6 +780,21 @@ void TestToolkitMapping::broadcomNeedsItsTool()
         QVERIFY(!value.found());
         QVERIFY2(value.failure.startsWith("Broadcom adapters need the chip maker's tool"), qPrintable(value.failure));
     }
+    QVERIFY(m_toolkit->calls().isEmpty());
+}
+
+// The toolkit names the interface: without one it would take its own default ("eth1").
+void TestToolkitMapping::nothingIsAskedWithoutAnInterface()
+{
+    const HostInterface none;
+    const QList<AdapterReply> replies = { m_backend->factoryReset(none, remoteDevice()),
+        m_backend->flash(none, localDevice(), FlashImages { "/f/a.nvm", "/f/a.pib", dak, {} }),
+        m_backend->startNetworkKey(none, remoteDevice(), networkPassword)->finish() };
+    for (const AdapterReply &reply : replies) {
+        QCOMPARE(reply.status, Status::NotAsked);
+        QCOMPARE(reply.line, QStringLiteral("No interface of this PC has an adapter cabled to it."));
+    }
+    QVERIFY(!m_backend->networkKey(none, localDevice()).found());
     QVERIFY(m_toolkit->calls().isEmpty());
 }
 

@@ -252,6 +252,8 @@ AdapterValue ToolkitBackend::accessKey(const QString &devicePassword)
 
 AdapterValue ToolkitBackend::networkKey(const HostInterface &linked, const Device &device)
 {
+    if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
+        return { QString(), missing };
     const bool local = device.linkedInterface == localPort;
     const Identity identity
         = readIdentity({ toolkitManagerOf(device.chipFamily) }, linked.name, local ? QString() : device.address, {});
@@ -293,32 +295,43 @@ ToolkitBackend::Identity ToolkitBackend::readIdentity(
     return identity;
 }
 
-ToolkitBackend::Identity ToolkitBackend::readIdentityUntil(const QStringList &managers, const QString &interfaceName,
-    const QString &address, const QStringList &secrets, const Settled &settled, const QList<int> &pausesMs,
-    const QString &waitingFor)
+bool ToolkitBackend::retry(const QList<int> &pausesMs, const QString &waitingFor, const std::function<bool()> &attempt)
 {
-    Identity identity;
+    bool done = false;
     bool told = false;
     for (const int pauseMs : pausesMs) {
         if (pauseMs > 0) {
+            // The window says what it waits for from the first pause on, and paints meanwhile.
             if (!told) {
                 tellWaiting(waitingFor);
                 told = true;
             }
             pauseFor(pauseMs);
         }
-        identity = readIdentity(managers, interfaceName, address, secrets);
-        if (settled(identity))
+        done = attempt();
+        if (done)
             break;
-        // The next pause is waited for: the window says so from the first one on.
-        if (!told) {
-            tellWaiting(waitingFor);
-            told = true;
-        }
     }
     if (told)
         tellWaiting(QString());
+    return done;
+}
+
+ToolkitBackend::Identity ToolkitBackend::readIdentityUntil(const QStringList &managers, const QString &interfaceName,
+    const QString &address, const QStringList &secrets, const Settled &settled, const QList<int> &pausesMs,
+    const QString &waitingFor)
+{
+    Identity identity;
+    retry(pausesMs, waitingFor, [&] {
+        identity = readIdentity(managers, interfaceName, address, secrets);
+        return settled(identity);
+    });
     return identity;
+}
+
+QString ToolkitBackend::interfaceMissing(const HostInterface &linked)
+{
+    return linked.name.isEmpty() ? ToolkitTexts::tr("No interface of this PC has an adapter cabled to it.") : QString();
 }
 
 AdapterReply ToolkitBackend::reply(AdapterReply::Status status, const QString &words, const QString &line)

@@ -90,6 +90,9 @@ private:
     // of each of `managers` until one answers.
     Identity readIdentity(
         const QStringList &managers, const QString &interfaceName, const QString &address, const QStringList &secrets);
+    // `attempt` after each pause of `pausesMs` until it succeeds; whether it did. Every pause lets the
+    // window paint, and the window is told `waitingFor` from the first pause on, and the empty text after.
+    bool retry(const QList<int> &pausesMs, const QString &waitingFor, const std::function<bool()> &attempt);
     // readIdentity() after each pause of `pausesMs` until `settled`; the window is told `waitingFor` while
     // it waits.
     Identity readIdentityUntil(const QStringList &managers, const QString &interfaceName, const QString &address,
@@ -110,6 +113,8 @@ private:
     // A toolkit call whose success is `confirmation`: its words, and what became of it.
     AdapterReply confirmedCall(
         const ToolCall &call, const QString &confirmation, const QString &interfaceName, const QStringList &secrets);
+    // Why nothing is asked through `linked`, or empty: the toolkit needs an interface's name.
+    static QString interfaceMissing(const HostInterface &linked);
     // A reply of `status` with `line`, the run's words before it.
     static AdapterReply reply(AdapterReply::Status status, const QString &words, const QString &line);
 

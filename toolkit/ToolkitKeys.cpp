@@ -3,7 +3,6 @@
 #include "base/BoundedText.h"
 #include "toolkit/ToolkitCalls.h"
 #include "tools/SecretScrubber.h"
-#include "tools/ToolWait.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -49,6 +48,8 @@ std::unique_ptr<PendingReply> ToolkitBackend::startNetworkKey(
 AdapterReply ToolkitBackend::setNetworkKey(
     const HostInterface &linked, const Device &device, const QString &networkPassword)
 {
+    if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
+        return reply(AdapterReply::Status::NotAsked, QString(), missing);
     KeyRun run;
     run.interfaceName = linked.name;
     run.secrets << networkPassword;
@@ -203,32 +204,22 @@ QString ToolkitBackend::returnToOwnKey(KeyRun &run, const Identity &local)
 {
     // Until it is back, the PC reaches only the new network: tried again, a little apart, half a minute at most.
     const QString ownKey = withoutColons(local.block->nmk);
-    const QString waiting
-        = ToolkitTexts::tr("Waiting for the adapter cabled to %1 to return to its own key").arg(run.interfaceName);
     QString failure;
-    bool told = false;
-    for (const int pauseMs : readBackPausesMs()) {
-        if (pauseMs > 0) {
-            if (!told) {
-                tellWaiting(waiting);
-                told = true;
+    retry(readBackPausesMs(),
+        ToolkitTexts::tr("Waiting for the adapter cabled to %1 to return to its own key").arg(run.interfaceName), [&] {
+            const AdapterReply set = setLocalKey(run, local.manager, ownKey);
+            if (!set.confirmed()) {
+                failure = set.line;
+                return false;
             }
-            pauseFor(pauseMs);
-        }
-        const AdapterReply set = setLocalKey(run, local.manager, ownKey);
-        if (!set.confirmed()) {
-            failure = set.line;
-            continue;
-        }
-        const Identity returned = readIdentity({ local.manager }, run.interfaceName, QString(), run.secrets);
-        if (returned.block && returned.block->nmk == local.block->nmk) {
-            failure.clear();
-            break;
-        }
-        failure = returned.block ? ToolkitTexts::tr("it answers with another key.") : returned.failure;
-    }
-    if (told)
-        tellWaiting(QString());
+            const Identity returned = readIdentity({ local.manager }, run.interfaceName, QString(), run.secrets);
+            if (returned.block && returned.block->nmk == local.block->nmk) {
+                failure.clear();
+                return true;
+            }
+            failure = returned.block ? ToolkitTexts::tr("it answers with another key.") : returned.failure;
+            return false;
+        });
     return failure;
 }
 

@@ -39,6 +39,8 @@ QString parameterOption(ParameterField field)
 
 AdapterReply ToolkitBackend::factoryReset(const HostInterface &linked, const Device &device)
 {
+    if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
+        return reply(AdapterReply::Status::NotAsked, QString(), missing);
     return confirmedCall(
         toolkitFactoryResetCall(toolkitManagerOf(device.chipFamily), linked.name, device.address, resetTimeoutMs),
         factoryResetConfirmation, linked.name, {});
@@ -66,6 +68,8 @@ AdapterReply ToolkitBackend::writeParameter(ParameterField field, const QString 
 // a failed write never reset; then the adapter that answers again runs what was written.
 AdapterReply ToolkitBackend::flash(const HostInterface &linked, const Device &device, const FlashImages &images)
 {
+    if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
+        return reply(AdapterReply::Status::NotAsked, QString(), missing);
     const QString manager = toolkitManagerOf(device.chipFamily);
     QStringList secrets = keyForms(images.accessKey);
     for (const QString &secret : images.secrets)
