@@ -103,6 +103,8 @@ private slots:
     void replies();
     void keys_data();
     void keys();
+    void noAnswerIsToldInEveryLanguage_data();
+    void noAnswerIsToldInEveryLanguage();
     void readBacksWaitUntilSettled_data();
     void readBacksWaitUntilSettled();
     void waitsLetTheWindowPaint();
@@ -545,6 +547,47 @@ void TestToolkitMapping::keys_data()
 void TestToolkitMapping::keys()
 {
     checkReply();
+}
+
+namespace {
+
+// Every text in capitals: as unlike its source as a translation, its placeholders kept.
+class ShoutingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QString::fromUtf8(source).toUpper();
+    }
+};
+
+} // namespace
+
+void TestToolkitMapping::noAnswerIsToldInEveryLanguage_data()
+{
+    QTest::addColumn<Answers>("answers");
+    const Answers derived
+        = { { "hpavkey", "-M", newNmkBare }, { "mac2pw", "-q", devicePassword }, { "hpavkey", "-D", dakBare } };
+    QTest::newRow("local adapter silent")
+        << derived + Answers { { "plctool", "-I", timeout }, { "amptool", "-I", timeout } };
+    QTest::newRow("remote adapter silent") << derived + Answers { { "plctool", "-I", identity(localMac, oldNmk) } };
+}
+
+// An adapter that gave no answer is told apart from one that refused by what the toolkit printed,
+// never by a translated text.
+void TestToolkitMapping::noAnswerIsToldInEveryLanguage()
+{
+    QFETCH(Answers, answers);
+    ShoutingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    script(answers);
+
+    const AdapterReply reply = m_backend->startNetworkKey(pc0, remoteDevice(), networkPassword)->finish();
+
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(reply.status, Status::Unanswered);
+    QVERIFY2(reply.line.contains("DOES NOT ANSWER"), qPrintable(reply.line));
 }
 
 // A network takes from a few seconds up to about half a minute to form again after a key: a read-back
