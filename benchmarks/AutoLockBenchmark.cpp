@@ -7,7 +7,8 @@
 #include "CallRecorder.h"
 #include "Figures.h"
 
-#include "app/MessageHandler.h"
+#include "base/MessageHandler.h"
+#include "chipmakers/ChipMakerBackend.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
 #include "tools/Staging.h"
@@ -65,13 +66,20 @@ void writeNetwork(const QString &path)
 class TimingRunner : public CallRecorder
 {
 public:
-    TimingRunner() { m_clock.start(); }
+    // The key call of the adapter at `localAddress` comes alone, after the others: it is not timed.
+    explicit TimingRunner(const QString &localAddress)
+        : m_localAddress(localAddress)
+    {
+        m_clock.start();
+    }
 
     qint64 togetherMs() const { return m_lastCollectedMs - m_firstStartedMs; }
     int together = 0;
 
     std::unique_ptr<StartedTool> start(const ToolCall &call) override
     {
+        if (call.arguments.contains(m_localAddress))
+            return ProcessToolRunner::start(call);
         if (m_firstStartedMs < 0)
             m_firstStartedMs = m_clock.elapsed();
         ++together;
@@ -102,6 +110,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_firstStartedMs = -1;
     qint64 m_lastCollectedMs = 0;
+    QString m_localAddress;
 };
 
 // How many adapters of the state file hold `password`.
@@ -145,12 +154,13 @@ int main(int argc, char *argv[])
     out << "before: " << loadAverage() << "\n";
     for (int run = 0; run < runs; ++run) {
         writeNetwork(statePath);
-        TimingRunner runner;
+        TimingRunner runner(devices.first().address);
+        ChipMakerBackend backend(&runner);
         const QString password = randomNetworkPassword();
         QElapsedTimer timer;
         timer.start();
-        const AutoLockOutcome outcome
-            = lockNetwork(runner, devices, devices.first().address, interfaceAddress, password);
+        const AutoLockOutcome outcome = lockNetwork(backend, devices, devices.first().address,
+            HostInterface(interfaceAddress, QString(), QString(), true), password);
         const qint64 wall = timer.elapsed();
         programMs << runner.togetherMs();
         const int holdingNewPassword = holding(statePath, password);

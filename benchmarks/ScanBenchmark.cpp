@@ -11,7 +11,7 @@
 #include "Figures.h"
 #include "ManyAdapters.h"
 
-#include "app/MessageHandler.h"
+#include "base/MessageHandler.h"
 #include "discovery/HostInterfaces.h"
 #include "tools/Staging.h"
 #include "tools/ToolRunner.h"

@@ -2,6 +2,7 @@
 // "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
 // local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
 // namespace; it says so and stops when the namespace or the toolkit is not there.
+#include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "security/AutoLock.h"
@@ -54,24 +55,7 @@ struct Times
     int unkeyed;
 };
 
-Times scanAndLock(ToolRunner &runner)
-{
-    QElapsedTimer clock;
-    clock.start();
-    HostInterfaceList interfaces = hostInterfaceRecords(platformInterfaces());
-    DeviceList devices;
-    readPcapIndexes(runner, interfaces);
-    discoverBroadcomDevices(runner, interfaces, devices);
-    discoverQcaDevices(runner, interfaces, devices);
-    measureQcaLinkRates(runner, interfaces, devices);
-    const qint64 scanMs = clock.restart();
-    const AutoLockOutcome outcome = lockNetwork(runner, devices, adapters.first().toLower(),
-        pickLinkedInterface(interfaces).address, QStringLiteral("Benchmark-Password-12345"));
-    return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
-}
-
-// The same through Debian's toolkit as the program's backend: the scan's verbs, then the key of every
-// remote adapter and the local one last, as Auto Lock gives them.
+// A scan through `backend`'s verbs, then Auto Lock through it.
 Times scanAndLock(AdapterBackend &backend)
 {
     QElapsedTimer clock;
@@ -81,17 +65,11 @@ Times scanAndLock(AdapterBackend &backend)
     backend.readInterfaces(interfaces);
     backend.findAdapters(ChipMaker::Broadcom, interfaces, devices);
     backend.findAdapters(ChipMaker::QualcommAtheros, interfaces, devices);
-    const HostInterface linked = pickLinkedInterface(interfaces);
-    backend.readLinkRates(ChipMaker::QualcommAtheros, linked, devices);
+    backend.readLinkRates(ChipMaker::QualcommAtheros, pickLinkedInterface(interfaces), devices);
     const qint64 scanMs = clock.restart();
-    std::stable_partition(
-        devices.begin(), devices.end(), [](const Device &device) { return device.linkedInterface != "mii"; });
-    int unkeyed = 0;
-    for (const Device &device : devices) {
-        if (!backend.startNetworkKey(linked, device, QStringLiteral("Benchmark-Password-12345"))->finish().confirmed())
-            ++unkeyed;
-    }
-    return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? unkeyed : -1 };
+    const AutoLockOutcome outcome = lockNetwork(backend, devices, adapters.first().toLower(),
+        pickLinkedInterface(interfaces), QStringLiteral("Benchmark-Password-12345"));
+    return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
 }
 
 qint64 median(QList<qint64> values)
@@ -126,7 +104,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         writeNetwork(false);
         ProcessToolRunner commandLine;
-        const Times bundled = scanAndLock(commandLine);
+        ChipMakerBackend chipMakers(&commandLine);
+        const Times bundled = scanAndLock(chipMakers);
         scans[0] << bundled.scanMs;
         locks[0] << bundled.autoLockMs;
         unkeyed[0] += bundled.unkeyed;

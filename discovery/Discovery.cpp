@@ -106,16 +106,15 @@ void discoverQcaDevices(ToolRunner &runner, HostInterfaceList &interfaces, Devic
     discoverRemoteQcaDevices(runner, Tool::ampinit, chipFamilyQcaAmp, pcapIndex, devices);
 }
 
-void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
+void measureQcaLinkRates(ToolRunner &runner, const HostInterface &linked, DeviceList &devices)
 {
-    const QString pcapIndex = pickLinkedInterface(interfaces).pcapIndex;
-    const QString report = runner.run(scanCall(Tool::plcrate, { QStringLiteral("-i"), pcapIndex })).output;
+    const QString report = runner.run(scanCall(Tool::plcrate, { QStringLiteral("-i"), linked.pcapIndex })).output;
     applyLinkRateLines(devices, report);
 }
 
-void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices)
+void measureBroadcomLinkRates(ToolRunner &runner, const HostInterface &linked, DeviceList &devices)
 {
-    const QString address = pickLinkedInterface(interfaces).address;
-    const QString report = runner.run(scanCall(Tool::l2command, { address, QStringLiteral("apcm_nw_stats") })).output;
+    const QString report
+        = runner.run(scanCall(Tool::l2command, { linked.address, QStringLiteral("apcm_nw_stats") })).output;
     applyPeerStatistics(devices, report);
 }

@@ -24,6 +24,6 @@ void discoverQcaDevices(ToolRunner &runner, HostInterfaceList &interfaces, Devic
 // its output.
 ToolCall qcaIdentityCall(const QString &program, const QString &pcapIndex, const QString &scope);
 
-// Link rates of the remote adapters, through the linked interface.
-void measureQcaLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices);
-void measureBroadcomLinkRates(ToolRunner &runner, const HostInterfaceList &interfaces, DeviceList &devices);
+// Link rates of the remote adapters, through the linked interface (see pickLinkedInterface).
+void measureQcaLinkRates(ToolRunner &runner, const HostInterface &linked, DeviceList &devices);
+void measureBroadcomLinkRates(ToolRunner &runner, const HostInterface &linked, DeviceList &devices);

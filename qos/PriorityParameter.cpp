@@ -10,7 +10,6 @@
 namespace {
 
 const QString parameterName = QStringLiteral("connectionmgr_connection_data");
-const QString valuePrefix = QStringLiteral("Values (hex): 0x");
 const QString freeElement(priorityElementLength, QLatin1Char('f'));
 constexpr int readTimeoutMs = 30000;
 constexpr int writeTimeoutMs = 60000;
@@ -36,13 +35,10 @@ bool isWritableAddress(const QString &hexDigits)
     return sixPairs.match(hexDigits).hasMatch();
 }
 
-// Why a value line does not hold the whole parameter; empty when it does. `ended` tells whether a
-// line break followed it: without one, the output may have stopped in the middle of the value.
-QString valueProblem(const QString &value, bool ended)
+// Why a value is not the whole parameter; empty when it is.
+QString valueProblem(const QString &value)
 {
     static const QRegularExpression hexDigits(QStringLiteral("\\A[0-9A-Fa-f]*\\z"));
-    if (!ended)
-        return Texts::tr("The value line has no line break at its end, so it may be cut short.");
     if (!hexDigits.match(value).hasMatch())
         return Texts::tr("The value holds characters that are not hexadecimal digits.");
     if (value.size() < priorityParameterLength || value.size() % priorityElementLength != 0)
@@ -68,23 +64,15 @@ QString priorityElement(QosLevel level, const QString &address)
         + QString(address).remove(QLatin1Char(':')) + QString(20, QLatin1Char('f'));
 }
 
-std::optional<PriorityReading> readPriorityParameter(const QString &output)
+PriorityReading priorityReading(const QString &value)
 {
-    const QStringList lines = output.split(QLatin1Char('\n'));
-    for (int index = 0; index < lines.size(); ++index) {
-        const QString &line = lines.at(index);
-        if (!line.startsWith(valuePrefix))
-            continue;
-        const QString value = line.mid(valuePrefix.size()).trimmed();
-        PriorityReading reading;
-        reading.problem = valueProblem(value, index + 1 < lines.size());
-        if (reading.problem.isEmpty()) {
-            reading.connectionData = value;
-            reading.lists = priorityLists(value);
-        }
-        return reading;
+    PriorityReading reading;
+    reading.problem = valueProblem(value);
+    if (reading.problem.isEmpty()) {
+        reading.connectionData = value;
+        reading.lists = priorityLists(value);
     }
-    return std::nullopt;
+    return reading;
 }
 
 QosLists priorityLists(const QString &connectionData)

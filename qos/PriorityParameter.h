@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 // A Broadcom local adapter keeps the priorities of the network in its parameter
 // "connectionmgr_connection_data": 1300 bytes in elements of 25. A priority element names an adapter
@@ -32,20 +31,20 @@ bool isPriorityElement(const QString &element);
 // The element that gives `address` (its ":" removed, its letter case kept) the priority `level`.
 QString priorityElement(QosLevel level, const QString &address);
 
-// What a read printed: the parameter text of its first value line and the lists it holds, or, when
-// that line does not hold the whole parameter, why not.
+// What a read gave: the parameter text and the lists it holds, or, when it is not the whole parameter,
+// why not.
 struct PriorityReading
 {
-    QString connectionData; // hexadecimal as the tool printed it, without "0x" and surrounding white space
+    QString connectionData; // hexadecimal, without "0x"
     QosLists lists;
     QString problem; // empty when the parameter was read whole; then nothing else is set
 };
 
-// The first line of a read's output that begins with "Values (hex): 0x"; nothing when there is none.
-// The parameter is read whole only from a line ended by a line break that holds whole elements of
-// hexadecimal digits, at least 2600 of them: the write writes that many, more only when the elements
-// do not fit, so a shorter value was cut short or is laid out in a way this program does not know.
-std::optional<PriorityReading> readPriorityParameter(const QString &output);
+// The reading of a value an adapter gave, as hexadecimal text without "0x". The parameter is whole only
+// in whole elements of hexadecimal digits, at least 2600 of them: the write writes that many, more only
+// when the elements do not fit, so a shorter value was cut short or is laid out in a way this program
+// does not know.
+PriorityReading priorityReading(const QString &value);
 
 // The lists that the priority elements of a parameter text give; elements with an unknown code count
 // for no list.

@@ -1,11 +1,9 @@
 #include "security/AutoLock.h"
 
+#include "backend/AdapterBackend.h"
 #include "base/BoundedText.h"
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"
-#include "security/KeyCalls.h"
-#include "tools/CallFault.h"
-#include "tools/ToolRunner.h"
 
 #include <QDebug>
 #include <QMap>
@@ -18,39 +16,35 @@ namespace {
 // The devices not keyed, by their position in the device list.
 using Unkeyed = QMap<int, UnkeyedDevice>;
 
-// Why a key call that ran did not key its adapter, or nothing when it did.
-QString keyCallFailure(const Device &device, const ToolCall &call, const ToolResult &result)
+// Why a key did not reach its adapter, or nothing when it did; never nothing for a key not confirmed.
+QString keyFailure(const AdapterReply &reply)
 {
-    if (keyCallSucceeded(device, result))
+    if (reply.confirmed())
         return QString();
+    if (reply.status == AdapterReply::Status::NotAsked)
+        return Texts::tr("its device password could not be derived: %1").arg(reply.line);
     // Stopped or cut, the call's end, where the tool says how it went, is unknown: its line alone.
-    if (callFault(result) != CallFault::None)
-        return callFaultLine(call, result);
+    if (reply.status == AdapterReply::Status::Faulted && !reply.line.isEmpty())
+        return reply.line;
     // A box grows with its text: a few of the tool's lines, on the adapter's one line of the list.
-    const QString words = quotedWords(shownOutput(call, result)).simplified();
-    if (words.isEmpty())
-        return printedNothingLine(call);
-    if (keyCallUnanswered(result.output))
+    const QString words = quotedWords(reply.words).simplified();
+    if (words.isEmpty() && !reply.line.isEmpty())
+        return reply.line;
+    if (reply.status == AdapterReply::Status::Unanswered)
         return Texts::tr("did not answer: %1").arg(words);
     return Texts::tr("refused: %1").arg(words);
 }
 
-QString devicePasswordFailure(const QString &why)
-{
-    return Texts::tr("its device password could not be derived: %1").arg(why);
-}
-
-struct StartedKeyCall
+struct StartedKey
 {
     int position;
-    ToolCall call;
-    std::unique_ptr<StartedTool> tool;
+    std::unique_ptr<PendingReply> reply;
 };
 
 } // namespace
 
-AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
-    const QString &interfaceAddress, const QString &networkPassword)
+AutoLockOutcome lockNetwork(AdapterBackend &backend, const DeviceList &devices, const QString &localAddress,
+    const HostInterface &linked, const QString &networkPassword)
 {
     Unkeyed unkeyed;
     const auto note = [&unkeyed, &devices](int position, const QString &reason) {
@@ -60,7 +54,7 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
 
     // Remote devices first: the local adapter carries the commands to them and must keep the old key
     // until they have the new one.
-    std::vector<StartedKeyCall> started;
+    std::vector<StartedKey> started;
     int local = -1;
     int remotes = 0;
     for (int i = 0; i < devices.size(); ++i) {
@@ -71,18 +65,12 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
             continue;
         }
         ++remotes;
-        KeyCallPlan plan = planKeyCall(runner, devices.at(i), interfaceAddress, networkPassword);
-        if (!plan.failure.isEmpty()) {
-            note(i, devicePasswordFailure(plan.failure));
-            continue;
-        }
-        std::unique_ptr<StartedTool> tool = runner.start(plan.call);
-        started.push_back({ i, plan.call, std::move(tool) });
+        started.push_back({ i, backend.startNetworkKey(linked, devices.at(i), networkPassword) });
     }
     // Each is stopped when collected, should it still run: the local adapter's turn comes after all.
-    for (StartedKeyCall &key : started) {
-        note(key.position, keyCallFailure(devices.at(key.position), key.call, key.tool->finish()));
-        key.tool.reset();
+    for (StartedKey &key : started) {
+        note(key.position, keyFailure(key.reply->finish()));
+        key.reply.reset();
     }
 
     AutoLockOutcome outcome;
@@ -95,11 +83,7 @@ AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const
         outcome.localKept = true;
         outcome.local = devices.at(local);
     } else if (local >= 0) {
-        const KeyCallPlan plan = planKeyCall(runner, devices.at(local), interfaceAddress, networkPassword);
-        if (!plan.failure.isEmpty())
-            note(local, devicePasswordFailure(plan.failure));
-        else
-            note(local, keyCallFailure(devices.at(local), plan.call, runner.run(plan.call)));
+        note(local, keyFailure(backend.startNetworkKey(linked, devices.at(local), networkPassword)->finish()));
     }
     outcome.unkeyed = unkeyed.values();
     return outcome;

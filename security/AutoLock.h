@@ -6,7 +6,8 @@
 #include <QList>
 #include <QString>
 
-class ToolRunner;
+class AdapterBackend;
+struct HostInterface;
 
 // An adapter Auto Lock could not key, and why in a few words.
 struct UnkeyedDevice
@@ -31,14 +32,13 @@ struct AutoLockOutcome
 // scan found (it names no single one), and how many they are.
 QString autoLockQuestion(int adapterCount);
 
-// Gives every device of `devices` the network password: the remote devices first, each key call
-// started as soon as its device password (for a family other than "brcm") has been derived, all of
-// them collected in the order they were started; then the local device (the first whose address
-// equals `localAddress` exactly) alone, unless there were remote devices and none of them took the
-// key. Each key call is judged by the key-change success test of its adapter's family; the outputs are
-// logged without key lines.
-AutoLockOutcome lockNetwork(ToolRunner &runner, const DeviceList &devices, const QString &localAddress,
-    const QString &interfaceAddress, const QString &networkPassword);
+// Gives every device of `devices` the network password through the PC interface `linked`: the remote
+// devices first, each key started as soon as the backend can (a Qualcomm Atheros adapter's device
+// password is derived first), all of them collected in the order they were started; then the local
+// device (the first whose address equals `localAddress` exactly) alone, unless there were remote
+// devices and none of them took the key. Each key is judged by the backend's reply.
+AutoLockOutcome lockNetwork(AdapterBackend &backend, const DeviceList &devices, const QString &localAddress,
+    const HostInterface &linked, const QString &networkPassword);
 
 // The box at the end: "==== DONE ====", then one line per adapter that was not keyed, by the name its
 // tile shows and its address (two adapters of one model share a name), so that nobody takes the

@@ -2,13 +2,16 @@
 
 #include <QString>
 
-class ToolRunner;
+class AdapterBackend;
+struct Device;
+struct HostInterface;
 
 constexpr int pairingAttempts = 5;
 
-// Push-button pairing through one adapter: a new random key for it, then up to five attempts to start
-// pairing, until one reports that it started. Returns the text to show: the last attempt's words
-// (without key lines). A call that could not be started, crashed, was stopped at its time-out or cut
-// ends the operation at once with its words and its line: an adapter or tool in that state answers no
-// further attempt either.
-QString simpleConnect(ToolRunner &runner, const QString &interfaceAddress, const QString &deviceAddress);
+// Push-button pairing through one adapter, reached through the PC interface `linked`: a new random key
+// for it, then up to five attempts to start pairing, until one reports that it started. Returns the
+// text to show: the last attempt's report (without key lines). A new key that was not made ends the
+// operation at once with its line, and so does an attempt whose tool could not be started, crashed, was
+// stopped at its time-out or cut, with its report: an adapter or tool in that state answers no further
+// attempt either.
+QString simpleConnect(AdapterBackend &backend, const HostInterface &linked, const Device &device);

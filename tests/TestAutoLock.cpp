@@ -1,3 +1,4 @@
+#include "chipmakers/ChipMakerBackend.h"
 #include "discovery/DeviceNaming.h"
 #include "security/AutoLock.h"
 #include "security/KeyCalls.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 // Auto Lock against a scripted runner: which calls run, in which order, which of them together, and
 // what the window shows and logs.
 class TestAutoLock : public QObject
@@ -34,6 +37,8 @@ private slots:
     void unkeyedAdapters();
     void unkeyedAreListedInListOrder();
     void longRefusalQuotedInBrief();
+    void reasonFollowsTheReply_data();
+    void reasonFollowsTheReply();
     void emptyNetworkLocksNothing();
     void answeringNoRunsNothing();
     void enterOnTheQuestionRunsNothing();
@@ -46,6 +51,7 @@ private:
 namespace {
 
 const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+const HostInterface linked(interfaceAddress, QStringLiteral("eth0"), QStringLiteral("1"), true);
 const QString npw = QStringLiteral("Zq3TnV8kLm2PwX7rYb4HcJ6s");
 
 // "L brcm", "R2 qca plc": a device named by a short name and its tag.
@@ -114,27 +120,30 @@ void TestAutoLock::order_data()
     QTest::addColumn<QString>("local"); // short name of the local tile's device
     QTest::addColumn<QStringList>("steps");
     // Each remote key call starts as soon as its device password is known, without waiting for the
-    // ones before; the local adapter comes after all of them have been collected.
+    // ones before; the local adapter comes after all of them have been collected, alone.
     QTest::newRow("local first in the list")
         << QStringList { "L1 brcm", "R2 brcm", "R3 qca plc", "R4 qca amp" } << "L1"
         << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03",
                "run mac2pw 0a504c00a004", "start apcm_authorize 04", "collect set_npw 02", "collect apcm_authorize 03",
-               "collect apcm_authorize 04", "run set_npw 01" };
+               "collect apcm_authorize 04", "start set_npw 01", "collect set_npw 01" };
     QTest::newRow("local in the middle, not Broadcom")
         << QStringList { "R2 brcm", "L1 qca plc", "R3 brcm" } << "L1"
         << QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
-               "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
-    QTest::newRow("only the local device") << QStringList { "L1 brcm" } << "L1" << QStringList { "run set_npw 01" };
+               "run mac2pw 0a504c00a001", "start apcm_authorize 01", "collect apcm_authorize 01" };
+    QTest::newRow("only the local device")
+        << QStringList { "L1 brcm" } << "L1" << QStringList { "start set_npw 01", "collect set_npw 01" };
     QTest::newRow("only the local device, not Broadcom")
-        << QStringList { "L1 qca amp" } << "L1" << QStringList { "run mac2pw 0a504c00a001", "run apcm_authorize 01" };
+        << QStringList { "L1 qca amp" } << "L1"
+        << QStringList { "run mac2pw 0a504c00a001", "start apcm_authorize 01", "collect apcm_authorize 01" };
     QTest::newRow("no device has the local address, BRCM is not brcm")
         << QStringList { "R2 brcm", "R3 BRCM" } << "L9"
         << QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start apcm_authorize 03", "collect set_npw 02",
                "collect apcm_authorize 03" };
     QTest::newRow("empty local tile") << QStringList { "R2 brcm" } << ""
                                       << QStringList { "start set_npw 02", "collect set_npw 02" };
-    QTest::newRow("two entries with the local address") << QStringList { "L1 brcm", "R2 brcm",
-        "L1 brcm" } << "L1" << QStringList { "start set_npw 02", "collect set_npw 02", "run set_npw 01" };
+    QTest::newRow("two entries with the local address")
+        << QStringList { "L1 brcm", "R2 brcm", "L1 brcm" } << "L1"
+        << QStringList { "start set_npw 02", "collect set_npw 02", "start set_npw 01", "collect set_npw 01" };
     QTest::newRow("empty list") << QStringList {} << "L1" << QStringList {};
 }
 
@@ -148,8 +157,9 @@ void TestAutoLock::order()
     LogCapture quiet;
     ScriptedToolRunner tools;
     answerSuccess(tools);
-    const AutoLockOutcome outcome = lockNetwork(
-        tools, list, local.isEmpty() ? QString() : device(local + " brcm").address, interfaceAddress, npw);
+    ChipMakerBackend backend(&tools);
+    const AutoLockOutcome outcome
+        = lockNetwork(backend, list, local.isEmpty() ? QString() : device(local + " brcm").address, linked, npw);
     QTEST(shortSteps(tools), "steps");
     QVERIFY(outcome.unkeyed.isEmpty());
 }
@@ -162,8 +172,9 @@ void TestAutoLock::everyKeyCallCarriesTheOnePassword()
     tools.answer("mac2pw.exe", "0a504c00a003", "DPW-THREE");
     tools.answer("l2command.exe", "apcm_authorize", "apcm_authorize() NMK: 11:22\napcm_authorize() Done.\n");
     tools.answer("l2command.exe", "set_npw", "set_npw() Done.\n");
-    lockNetwork(tools, { device("L1 brcm"), device("R2 qca plc"), device("R3 qca amp") }, device("L1 brcm").address,
-        interfaceAddress, npw);
+    ChipMakerBackend backend(&tools);
+    lockNetwork(backend, { device("L1 brcm"), device("R2 qca plc"), device("R3 qca amp") }, device("L1 brcm").address,
+        linked, npw);
 
     const QList<ToolCall> calls = tools.calls();
     QCOMPARE(calls.size(), 5);
@@ -280,8 +291,9 @@ void TestAutoLock::unkeyedAdapters()
     answerSuccess(tools);
     const Device remote = device("R2 " + family);
     tools.answer(program, program == "mac2pw.exe" ? QString(remote.address).remove(':') : remote.address, result);
+    ChipMakerBackend backend(&tools);
     const AutoLockOutcome outcome
-        = lockNetwork(tools, { device("L1 brcm"), remote }, device("L1").address, interfaceAddress, npw);
+        = lockNetwork(backend, { device("L1 brcm"), remote }, device("L1").address, linked, npw);
 
     const QString unkeyed = reason.isEmpty() ? QString()
                                              : "\nPX-B600 (0a:50:4c:00:a0:02) was not locked: " + reason
@@ -293,12 +305,16 @@ void TestAutoLock::unkeyedAdapters()
     // leave the PC alone. Keyed, it comes after the remote call was collected, and stopped should it
     // still run.
     const QList<ScriptedToolRunner::Step> steps = tools.steps();
-    const bool localAsked = steps.last().kind == ScriptedToolRunner::Step::Run
-        && steps.last().call.arguments.contains(device("L1").address);
+    const auto isLocal
+        = [](const ScriptedToolRunner::Step &step) { return step.call.arguments.contains(device("L1").address); };
+    const int localFirst = int(std::find_if(steps.cbegin(), steps.cend(), isLocal) - steps.cbegin());
+    const bool localAsked = localFirst < steps.size();
     QCOMPARE(localAsked, reason.isEmpty());
     QCOMPARE(outcome.localKept, !reason.isEmpty());
+    if (localAsked)
+        QVERIFY(std::all_of(steps.cbegin() + localFirst, steps.cend(), isLocal));
     if (steps.first().kind == ScriptedToolRunner::Step::Start)
-        QCOMPARE(steps.at(steps.size() - (localAsked ? 2 : 1)).kind, ScriptedToolRunner::Step::Release);
+        QCOMPARE(steps.at(localFirst - 1).kind, ScriptedToolRunner::Step::Release);
     QVERIFY(!log.text().contains("NMK:"));
 }
 
@@ -312,14 +328,16 @@ void TestAutoLock::unkeyedAreListedInListOrder()
     tools.answer("l2command.exe", "0a:50:4c:00:a0:02", notStartedResult());
     tools.answer("mac2pw.exe", "0a504c00a003", notStartedResult());
     tools.answer("l2command.exe", "0a:50:4c:00:a0:05", resultWith(ToolStatus::TimedOut));
-    const AutoLockOutcome outcome = lockNetwork(tools,
+    ChipMakerBackend backend(&tools);
+    const AutoLockOutcome outcome = lockNetwork(backend,
         { device("L1 brcm"), device("R2 brcm"), device("R3 qca plc"), device("R4 brcm"), device("R5 brcm") },
-        device("L1").address, interfaceAddress, npw);
+        device("L1").address, linked, npw);
 
     // Without its device password, R3 gets no key call at all.
     QCOMPARE(shortSteps(tools),
         (QStringList { "start set_npw 02", "run mac2pw 0a504c00a003", "start set_npw 04", "start set_npw 05",
-            "collect set_npw 02", "collect set_npw 04", "collect set_npw 05", "run set_npw 01" }));
+            "collect set_npw 02", "collect set_npw 04", "collect set_npw 05", "start set_npw 01",
+            "collect set_npw 01" }));
     // In the order of the list, whichever step failed and whenever; the address tells apart two
     // adapters of one model.
     QCOMPARE(autoLockText(outcome),
@@ -340,8 +358,9 @@ void TestAutoLock::longRefusalQuotedInBrief()
     ScriptedToolRunner tools;
     answerSuccess(tools);
     tools.answer("l2command.exe", device("R2").address, output);
-    const AutoLockOutcome outcome = lockNetwork(tools, { device("L1 brcm"), device("R2 brcm"), device("R3 brcm") },
-        device("L1").address, interfaceAddress, npw);
+    ChipMakerBackend backend(&tools);
+    const AutoLockOutcome outcome = lockNetwork(
+        backend, { device("L1 brcm"), device("R2 brcm"), device("R3 brcm") }, device("L1").address, linked, npw);
 
     QCOMPARE(autoLockText(outcome),
         QStringLiteral("==== DONE ====\nPX-B600 (0a:50:4c:00:a0:02) was not locked: refused: set_npw() Error: "
@@ -349,10 +368,95 @@ void TestAutoLock::longRefusalQuotedInBrief()
     QVERIFY(log.text().contains("set_npw() Error: password too short."));
 }
 
+Q_DECLARE_METATYPE(AdapterReply::Status)
+
+namespace {
+
+// The chip makers' backend, but every key gets the one reply given.
+class RepliedKeys : public ChipMakerBackend
+{
+public:
+    explicit RepliedKeys(const AdapterReply &reply, ToolRunner *runner)
+        : ChipMakerBackend(runner)
+        , m_reply(reply)
+    { }
+
+    std::unique_ptr<PendingReply> startNetworkKey(const HostInterface &, const Device &, const QString &) override
+    {
+        class Known : public PendingReply
+        {
+        public:
+            explicit Known(const AdapterReply &reply)
+                : m_reply(reply)
+            { }
+            AdapterReply finish() override { return m_reply; }
+
+        private:
+            AdapterReply m_reply;
+        };
+        return std::make_unique<Known>(m_reply);
+    }
+
+private:
+    AdapterReply m_reply;
+};
+
+} // namespace
+
+void TestAutoLock::reasonFollowsTheReply_data()
+{
+    QTest::addColumn<AdapterReply::Status>("status");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason"); // empty: any
+
+    using Status = AdapterReply::Status;
+    // Another backend's words need not be the chip makers': the status alone tells a silence from a no.
+    QTest::newRow("unanswered in other words") << Status::Unanswered << "Read timeout or network error\n"
+                                               << ""
+                                               << "did not answer: Read timeout or network error";
+    QTest::newRow("refused, whatever its words") << Status::Refused << "no response expected\n"
+                                                 << ""
+                                                 << "refused: no response expected";
+    QTest::newRow("fault: its line alone") << Status::Faulted << "half a line"
+                                           << "plctool crashed."
+                                           << "plctool crashed.";
+    QTest::newRow("refused without words") << Status::Refused << " \n"
+                                           << "plctool printed nothing."
+                                           << "plctool printed nothing.";
+    QTest::newRow("not asked") << Status::NotAsked << ""
+                               << "mac2pw.exe crashed."
+                               << "its device password could not be derived: mac2pw.exe crashed.";
+    // A reply that says nothing at all is still no key.
+    QTest::newRow("refused, nothing said") << Status::Refused << ""
+                                           << ""
+                                           << "";
+}
+
+void TestAutoLock::reasonFollowsTheReply()
+{
+    QFETCH(AdapterReply::Status, status);
+    QFETCH(QString, words);
+    QFETCH(QString, line);
+    ScriptedToolRunner tools;
+    AdapterReply reply;
+    reply.status = status;
+    reply.words = words;
+    reply.line = line;
+    RepliedKeys backend(reply, &tools);
+    const AutoLockOutcome outcome = lockNetwork(backend, { device("R2 qca plc") }, QString(), linked, npw);
+    QCOMPARE(outcome.unkeyed.size(), 1);
+    QFETCH(QString, reason); // empty: any words
+    QVERIFY(!outcome.unkeyed.first().reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(outcome.unkeyed.first().reason, reason);
+}
+
 void TestAutoLock::emptyNetworkLocksNothing()
 {
     ScriptedToolRunner tools;
-    const AutoLockOutcome outcome = lockNetwork(tools, {}, QString(), interfaceAddress, npw);
+    ChipMakerBackend backend(&tools);
+    const AutoLockOutcome outcome = lockNetwork(backend, {}, QString(), linked, npw);
     QVERIFY(tools.calls().isEmpty());
     QCOMPARE(autoLockText(outcome), QStringLiteral("No powerline adapter was found, so nothing was locked."));
 }
@@ -426,8 +530,8 @@ void TestAutoLock::runFromTheWindow()
     button->click();
 
     QCOMPARE(shortSteps(watcher),
-        (QStringList {
-            "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03", "run set_npw 01" }));
+        (QStringList { "start set_npw 02", "start set_npw 03", "collect set_npw 02", "collect set_npw 03",
+            "start set_npw 01", "collect set_npw 01" }));
     const QList<ToolCall> calls = watcher.calls();
     for (const ToolCall &call : calls)
         QCOMPARE(call.arguments.first(), interfaceAddress);

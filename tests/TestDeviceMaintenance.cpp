@@ -1,12 +1,13 @@
 // Factory reset and firmware upgrades through the settings dialog: the calls they make, in order, and
 // what the user is shown. The tools are scripted; the archives are real ones, made with Info-ZIP's zip
 // and unpacked by its unzip.
-#include "app/QuitOnSignal.h"
+#include "base/QuitOnSignal.h"
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "maintenance/FirmwareRules.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolWait.h"
+#include "ui/BusyButton.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/DialogPrompter.h"
 #include "ui/SubWidget.h"
@@ -29,6 +30,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -223,6 +225,9 @@ private slots:
     void unstorableSettingsAreTold();
     void enterOnTheRealQuestionsDoesNoHarm_data();
     void enterOnTheRealQuestionsDoesNoHarm();
+    void elapsed_data();
+    void elapsed();
+    void closeWaitsForTheReport_data();
     void closeWaitsForTheReport();
     void secretsStayOutOfTheLog();
     // Last: the quit it asks for stays asked for.
@@ -1272,10 +1277,34 @@ void TestDeviceMaintenance::enterOnTheRealQuestionsDoesNoHarm()
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog);
 }
 
+void TestDeviceMaintenance::elapsed_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << qint64(0) << "0:00";
+    QTest::newRow("seconds") << qint64(42999) << "0:42";
+    QTest::newRow("minutes") << qint64(180000) << "3:00";
+    QTest::newRow("long") << qint64(725000) << "12:05";
+}
+
+void TestDeviceMaintenance::elapsed()
+{
+    QFETCH(qint64, ms);
+    QTEST(elapsedText(ms), "text");
+}
+
+void TestDeviceMaintenance::closeWaitsForTheReport_data()
+{
+    QTest::addColumn<bool>("inResetStep"); // asked during the reset that ends an upgrade, in its own button
+    QTest::newRow("during the upgrade") << false;
+    QTest::newRow("during the reset after it") << true;
+}
+
 // Asked during the upgrade to close the window when done, the program leaves the failure report open
 // and closes the window after the user closed the report.
 void TestDeviceMaintenance::closeWaitsForTheReport()
 {
+    QFETCH(bool, inResetStep);
     class ReportingPrompter : public ScriptedPrompter
     {
     public:
@@ -1291,6 +1320,9 @@ void TestDeviceMaintenance::closeWaitsForTheReport()
     dialog->show();
     {
         FirmwareProgress progress(dialog);
+        std::optional<BusyButton> resetStep;
+        if (inResetStep)
+            resetStep.emplace(new QPushButton(dialog));
         QTimer::singleShot(0, dialog, [&dialog] {
             // As the window system asks: to the window, which hands it on to the widget.
             QCloseEvent close;

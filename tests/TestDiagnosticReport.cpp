@@ -1,4 +1,4 @@
-#include "app/DiagnosticReport.h"
+#include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
 #include "ui/DialogDeviceInfo.h"
 #include "ui/Widget.h"

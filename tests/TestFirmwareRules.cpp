@@ -4,7 +4,6 @@
 #include "discovery/Device.h"
 #include "maintenance/FirmwareRules.h"
 #include "maintenance/UnpackFolder.h"
-#include "ui/maintenance/FirmwareProgress.h"
 
 #include <QtTest>
 
@@ -43,8 +42,6 @@ private slots:
     void restartWait();
     void failureLines_data();
     void failureLines();
-    void elapsed_data();
-    void elapsed();
 };
 
 namespace {
@@ -499,22 +496,6 @@ void TestFirmwareRules::failureLines()
     QFETCH(QString, program);
     QFETCH(QString, line);
     QTEST(isToolFailureLine(program, line), "failure");
-}
-
-void TestFirmwareRules::elapsed_data()
-{
-    QTest::addColumn<qint64>("ms");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("start") << qint64(0) << "0:00";
-    QTest::newRow("seconds") << qint64(42999) << "0:42";
-    QTest::newRow("minutes") << qint64(180000) << "3:00";
-    QTest::newRow("long") << qint64(725000) << "12:05";
-}
-
-void TestFirmwareRules::elapsed()
-{
-    QFETCH(qint64, ms);
-    QTEST(elapsedText(ms), "text");
 }
 
 // An archive may unpack a folder without write permission. Root removes it all the same, so under

@@ -1,3 +1,4 @@
+#include "chipmakers/ChipMakerBackend.h"
 #include "security/KeyCalls.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
@@ -39,6 +40,7 @@ private slots:
 namespace {
 
 const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
+const HostInterface linked(interfaceAddress, QStringLiteral("eth0"), QStringLiteral("1"), true);
 const QString remoteAddress = QStringLiteral("0a:50:4c:00:a0:02");
 const QString npw = QStringLiteral("New Secret 1");
 const QString dpw = QStringLiteral("KXQP7RMV2HTAWD4C");
@@ -162,7 +164,8 @@ void TestKeyChange::keyChangeOutcome()
     ScriptedToolRunner tools;
     tools.answer("mac2pw.exe", QString(), passwordResult);
     tools.answer("l2command.exe", QString(), keyResult);
-    const Outcome outcome = changeNetworkKey(tools, adapter(chipFamily), interfaceAddress, npw);
+    ChipMakerBackend backend(&tools);
+    const Outcome outcome = changeNetworkKey(backend, adapter(chipFamily), linked, npw);
     QTEST(programs(tools), "calls");
     QTEST(outcome.succeeded, "succeeded");
     QTEST(outcome.text, "text");
@@ -286,7 +289,8 @@ void TestKeyChange::pairingAttempts()
     for (int i = 0; i < results.size() - 1; ++i)
         tools.answerOnce("l2command.exe", "start", results.at(i));
     tools.answer("l2command.exe", "start", results.last());
-    const QString shown = simpleConnect(tools, interfaceAddress, remoteAddress);
+    ChipMakerBackend backend(&tools);
+    const QString shown = simpleConnect(backend, linked, adapter("brcm"));
 
     QFETCH(int, attempts);
     QList<ToolCall> expected { newPairingKeyCall(interfaceAddress, remoteAddress) };
@@ -302,8 +306,8 @@ void TestKeyChange::pairingWithoutTheTool()
 {
     ScriptedToolRunner tools;
     tools.answer("l2command.exe", QString(), notStartedResult());
-    QCOMPARE(
-        simpleConnect(tools, interfaceAddress, remoteAddress), QStringLiteral("l2command.exe could not be started."));
+    ChipMakerBackend backend(&tools);
+    QCOMPARE(simpleConnect(backend, linked, adapter("brcm")), QStringLiteral("l2command.exe could not be started."));
     QCOMPARE(tools.calls(), QList<ToolCall> { newPairingKeyCall(interfaceAddress, remoteAddress) });
 }
 

@@ -7,6 +7,7 @@
 
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"
+#include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
 
 #include <QtTest>
@@ -48,6 +49,8 @@ private slots:
     void backgroundsAreWhite();
     void sizeGripLeavesTheButtonUnderItWhole();
     void pageButtonsHaveNames();
+    void scanKeepsTheWindowPainting();
+    void refreshBeforeTheFirstScanRunsTheScansInTurn();
 
 private:
     SubWidget *addTile();
@@ -460,6 +463,107 @@ void TestMainWindow::pageButtonsHaveNames()
         QCOMPARE(QAccessible::queryAccessibleInterface(button(name))->text(QAccessible::Name),
             QString::fromUtf8(accessible));
     }
+}
+
+namespace {
+
+// Answers every call of the program with a real child of the runner tests (tool_child) that takes `ms`,
+// started through the process runner, and notes how deeply calls were nested in one another.
+class SlowTools : public ScriptedToolRunner
+{
+public:
+    explicit SlowTools(int ms)
+        : m_ms(ms)
+    { }
+
+    int deepest = 0;
+
+    ToolResult run(const ToolCall &call) override
+    {
+        ScriptedToolRunner::run(call);
+        ++m_depth;
+        deepest = std::max(deepest, m_depth);
+        ToolResult result = ProcessToolRunner().run(
+            toolCall(QStringLiteral(TOOL_CHILD), { QStringLiteral("span"), QString::number(m_ms) }, 10000));
+        --m_depth;
+        result.output.clear();
+        return result;
+    }
+
+private:
+    int m_ms;
+    int m_depth = 0;
+};
+
+} // namespace
+
+// While an operation waits for a tool, the window's event loop runs: timers fire, while a click and a
+// request to close the window are dropped. Once the operation is over, clicks work again.
+void TestMainWindow::scanKeepsTheWindowPainting()
+{
+    SlowTools tools(800);
+    ScriptedPrompter prompts;
+    int ticksWhileScanning = 0;
+    bool openAfterClose = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (button("buttonRefresh")->text() != QStringLiteral("Running..."))
+            return;
+        if (++ticksWhileScanning == 1) {
+            QTest::mouseClick(button("buttonDiag"), Qt::LeftButton);
+            // As the window system asks: to the window, spontaneously.
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::sendEvent(m_window->windowHandle(), &close);
+            openAfterClose = m_window->isVisible();
+        }
+    });
+    ticker.start(20);
+    button("buttonRefresh")->click();
+    ticker.stop();
+
+    QVERIFY2(ticksWhileScanning >= 5, qPrintable(QString::number(ticksWhileScanning)));
+    QVERIFY(openAfterClose);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(prompts.prompts().size(), 0);
+    QCOMPARE(button("buttonRefresh")->text(), QStringLiteral("&Refresh"));
+    QTest::mouseClick(button("buttonDiag"), Qt::LeftButton);
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Report).size(), 1);
+}
+
+// A Refresh before the first scan has started: the timer of the first scan fires while the Refresh
+// waits for its tool, and its scan must not run inside the other one, which it would empty half-way.
+void TestMainWindow::refreshBeforeTheFirstScanRunsTheScansInTurn()
+{
+    m_window.reset();
+    SlowTools tools(400);
+    Widget window;
+    int scans = 0;
+    window.setInterfaceSource([&scans] {
+        ++scans;
+        return QList<PlatformInterface>();
+    });
+    // Clicks Refresh as soon as the window has painted, ahead of the first scan's timer.
+    struct RefreshAtFirstPaint : QObject
+    {
+        QToolButton *refresh = nullptr;
+        bool clicked = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !clicked) {
+                clicked = true;
+                QTimer::singleShot(0, refresh, &QToolButton::click);
+            }
+            return false;
+        }
+    } refreshAtFirstPaint;
+    refreshAtFirstPaint.refresh = window.findChild<QToolButton *>("buttonRefresh");
+    window.installEventFilter(&refreshAtFirstPaint);
+    window.show();
+
+    QTRY_COMPARE(scans, 2);
+    QTRY_COMPARE(refreshAtFirstPaint.refresh->text(), QStringLiteral("&Refresh"));
+    QCOMPARE(tools.deepest, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

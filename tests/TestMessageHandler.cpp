@@ -1,5 +1,5 @@
-#include "app/MessageHandler.h"
 #include "base/LogBuffer.h"
+#include "base/MessageHandler.h"
 
 #include <QtTest>
 

@@ -1,4 +1,9 @@
+#include "chipmakers/ChipMakerBackend.h"
+#include "qos/PriorityOperation.h"
 #include "qos/PriorityParameter.h"
+
+#include "helpers/LogCapture.h"
+#include "helpers/ScriptedToolRunner.h"
 
 #include <QtTest>
 
@@ -75,7 +80,7 @@ const QString cAddress = QStringLiteral("0a:50:4c:00:a0:03");
 void TestPriorityParameter::reading_data()
 {
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QVariant>("connectionData"); // invalid: no value line
+    QTest::addColumn<QVariant>("connectionData"); // invalid: no value line, which the problem names
     QTest::addColumn<QStringList>("medium");
     QTest::addColumn<QStringList>("high");
     QTest::addColumn<QStringList>("highest");
@@ -157,15 +162,24 @@ void TestPriorityParameter::reading()
 {
     QFETCH(QString, output);
     QFETCH(QVariant, connectionData);
-    const std::optional<PriorityReading> reading = readPriorityParameter(output);
-    QCOMPARE(reading.has_value(), connectionData.isValid());
-    if (!reading)
+    LogCapture quiet;
+    ScriptedToolRunner tools;
+    tools.answer("l2command.exe", "apfw_get_param", output);
+    ChipMakerBackend backend(&tools);
+    Device local;
+    local.address = aAddress;
+    const PriorityReading reading
+        = readPriorities(backend, HostInterface("02:0E:0E:00:0A:01", "eth0", "1", true), local);
+    if (!connectionData.isValid()) {
+        QVERIFY2(reading.problem.startsWith("l2command.exe printed "), qPrintable(reading.problem));
+        QVERIFY(reading.connectionData.isEmpty());
         return;
-    QCOMPARE(reading->connectionData, connectionData.toString());
-    QTEST(addresses(reading->lists[qosMedium]), "medium");
-    QTEST(addresses(reading->lists[qosHigh]), "high");
-    QTEST(addresses(reading->lists[qosHighest]), "highest");
-    QTEST(reading->problem, "problem");
+    }
+    QCOMPARE(reading.connectionData, connectionData.toString());
+    QTEST(addresses(reading.lists[qosMedium]), "medium");
+    QTEST(addresses(reading.lists[qosHigh]), "high");
+    QTEST(addresses(reading.lists[qosHighest]), "highest");
+    QTEST(reading.problem, "problem");
 }
 
 void TestPriorityParameter::composing_data()

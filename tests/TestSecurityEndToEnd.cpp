@@ -3,6 +3,7 @@
 #include "security/NetworkPassword.h"
 #include "tools/Staging.h"
 #include "tools/ToolRunner.h"
+#include "ui/BackendInUse.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
 #include "ui/Widget.h"
@@ -299,7 +300,8 @@ void TestSecurityEndToEnd::keyChangeTakesAnAdapterOutAndBack()
     QCOMPARE(scannedAddresses(*window).size(), 2);
 
     // Back with the network's password, it is found again.
-    const Outcome back = changeNetworkKey(toolRunner(), device, cabled, factoryPassword);
+    const Outcome back
+        = changeNetworkKey(adapterBackend(), device, pickLinkedInterface(window->interfaceTab()), factoryPassword);
     QVERIFY2(back.succeeded, qPrintable(back.text));
     rescan(*window);
     QVERIFY(scannedAddresses(*window).contains(moved));

@@ -1,3 +1,4 @@
+#include "chipmakers/ChipMakerBackend.h"
 #include "security/KeyCalls.h"
 #include "security/SimpleConnect.h"
 
@@ -21,6 +22,13 @@ namespace {
 const QString interfaceAddress = QStringLiteral("02:0E:0E:00:0A:01");
 const QString deviceAddress = QStringLiteral("0a:50:4c:00:a0:02");
 const QString started = QStringLiteral("[apcm_uke_cmd] action SUCCESS.\n");
+
+Device adapterAt(const QString &address)
+{
+    Device device;
+    device.address = address;
+    return device;
+}
 
 } // namespace
 
@@ -53,7 +61,10 @@ void TestSimpleConnect::newKeyCall()
     tools.answer("l2command.exe", "randomize", newKey);
     tools.answer("l2command.exe", "start", started);
 
-    QTEST(simpleConnect(tools, interfaceAddress, deviceAddress), "shown");
+    ChipMakerBackend backend(&tools);
+
+    QTEST(simpleConnect(backend, HostInterface(interfaceAddress, QString(), QString(), true), adapterAt(deviceAddress)),
+        "shown");
     QList<ToolCall> expected { newPairingKeyCall(interfaceAddress, deviceAddress) };
     for (int i = 0; i < attempts; ++i)
         expected << startPairingCall(interfaceAddress, deviceAddress);

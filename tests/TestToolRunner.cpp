@@ -76,6 +76,7 @@ private slots:
     void endNoticedWithoutPidfd();
     void keepPaintingToTheEnd_data();
     void keepPaintingToTheEnd();
+    void afterKeepPaintingWaitsForTheOperation();
     void quitWaitsForTheToolAndThePause();
 
 private:
@@ -553,6 +554,28 @@ void TestToolRunner::keepPaintingToTheEnd()
     else
         pauseFor(2000);
     QVERIFY2(late, qPrintable(QString::number(clock.elapsed())));
+}
+
+// What an operation meets is shown once the operation is over, not from one of its waits, where the
+// user's answer would be dropped; and never at once, in the middle of what its caller is doing.
+void TestToolRunner::afterKeepPaintingWaitsForTheOperation()
+{
+    QObject context;
+    int calls = 0;
+    {
+        KeepPainting operation;
+        afterKeepPainting(&context, [&calls] { ++calls; });
+        pauseFor(100);
+        {
+            KeepPainting step;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 0);
+    }
+    QTRY_COMPARE(calls, 1);
+    afterKeepPainting(&context, [&calls] { ++calls; });
+    QCOMPARE(calls, 1);
+    QTRY_COMPARE(calls, 2);
 }
 
 // Asked to quit during a firmware write (Ctrl+C, the session ending), the program lets the tool and

@@ -286,13 +286,14 @@ void TestToolkitEndToEnd::aSilentStationKeepsItsTileAndIsNotLocked()
     HostInterfaceList interfaces;
     const DeviceList devices = discover(interfaces);
     const QString factoryKey = nmkOf(remotePlc);
-    const AutoLockOutcome outcome = lockNetwork(
-        toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, autoLockPassword);
+    const AutoLockOutcome outcome
+        = lockNetwork(adapterBackend(), devices, localPlc.toLower(), pickLinkedInterface(interfaces), autoLockPassword);
 
     const auto notLocked = std::find_if(outcome.unkeyed.cbegin(), outcome.unkeyed.cend(),
         [](const UnkeyedDevice &unkeyed) { return unkeyed.device.address == remotePlc.toLower(); });
     QVERIFY(notLocked != outcome.unkeyed.cend());
-    QVERIFY2(notLocked->reason.contains("did not answer: apcm_authorize() Error: no response: " + remotePlc.toLower()),
+    QVERIFY2(notLocked->reason.startsWith("did not answer: " + remotePlc.toLower()
+                 + " does not answer through the adapter cabled to pc0, so it was not keyed"),
         qPrintable(notLocked->reason));
     QVERIFY(autoLockText(outcome).contains("unknown model (" + remotePlc.toLower() + ") was not locked"));
     QCOMPARE(nmkOf(remotePlc), factoryKey);
@@ -323,8 +324,8 @@ void TestToolkitEndToEnd::autoLockNamesTheAdapterNotKeyed()
     writeNetwork(faults);
     const QString factoryKey = nmkOf(mislabelled);
 
-    const AutoLockOutcome outcome = lockNetwork(
-        toolRunner(), devices, localPlc.toLower(), pickLinkedInterface(interfaces).address, autoLockPassword);
+    const AutoLockOutcome outcome
+        = lockNetwork(adapterBackend(), devices, localPlc.toLower(), pickLinkedInterface(interfaces), autoLockPassword);
 
     QCOMPARE(outcome.unkeyed.size(), 1);
     QCOMPARE(outcome.unkeyed.first().device.address, mislabelled.toLower());
@@ -349,7 +350,7 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
     QVERIFY(kitchen != devices.cend());
 
     const Outcome changed
-        = changeNetworkKey(toolRunner(), *kitchen, pickLinkedInterface(interfaces).address, typedPassword);
+        = changeNetworkKey(adapterBackend(), *kitchen, pickLinkedInterface(interfaces), typedPassword);
     QVERIFY2(changed.succeeded, qPrintable(changed.text));
     QCOMPARE(
         adapterState(remotePlc).value("nmk").toString(), colonKey(toolkitOutput("hpavkey", { "-M", typedPassword })));
@@ -358,8 +359,7 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
     const auto other = std::find_if(
         devices.cbegin(), devices.cend(), [](const Device &device) { return device.address == mislabelled.toLower(); });
     QVERIFY(other != devices.cend());
-    const Outcome refused
-        = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, typedPassword);
+    const Outcome refused = changeNetworkKey(adapterBackend(), *other, pickLinkedInterface(interfaces), typedPassword);
     QVERIFY(!refused.succeeded);
     QVERIFY2(refused.text.startsWith("==== ERROR ====\n") && refused.text.contains("Device refused request"),
         qPrintable(refused.text));
@@ -369,7 +369,7 @@ void TestToolkitEndToEnd::keyChangeOfARemoteAdapter()
     // to look for it, is back on its own key.
     writeNetwork(keyConfirmedAndLost(mislabelled));
     const QString localKey = nmkOf(localPlc);
-    const Outcome lost = changeNetworkKey(toolRunner(), *other, pickLinkedInterface(interfaces).address, typedPassword);
+    const Outcome lost = changeNetworkKey(adapterBackend(), *other, pickLinkedInterface(interfaces), typedPassword);
     QVERIFY(!lost.succeeded);
     QVERIFY2(lost.text.contains(mislabelled.toLower() + " confirmed the key, then did not answer on it"),
         qPrintable(lost.text));

@@ -3,7 +3,7 @@
 #include "helpers/LogCapture.h"
 #include "helpers/ScriptedToolRunner.h"
 
-#include "app/DiagnosticReport.h"
+#include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
 #include "toolkit/ToolkitBackend.h"
 #include "toolkit/ToolkitCalls.h"
@@ -80,6 +80,7 @@ using Answers = QList<QStringList>;
 
 Q_DECLARE_METATYPE(ToolSource)
 Q_DECLARE_METATYPE(AdapterReply::Status)
+using Status = AdapterReply::Status;
 Q_DECLARE_METATYPE(Device)
 
 // A verb of the backend as a table row names it.
@@ -196,7 +197,9 @@ void TestToolkitMapping::addReplyColumns()
     QTest::addColumn<QStringList>("toolkitCalls");
     QTest::addColumn<AdapterReply::Status>("status");
     QTest::addColumn<QString>("words"); // a part of the reply's words
-    QTest::addColumn<QString>("line"); // a part of its line; empty: the line is empty
+    // A part of why it is not confirmed, which a refusal or a silence says first in its words (a list
+    // of failures quotes their beginning), a fault or a request not sent in its line; empty: confirmed.
+    QTest::addColumn<QString>("verdict");
     QTest::addColumn<QStringList>("nowhere"); // in neither
 }
 
@@ -208,7 +211,7 @@ void TestToolkitMapping::checkReply()
     QFETCH(QStringList, toolkitCalls);
     QFETCH(AdapterReply::Status, status);
     QFETCH(QString, words);
-    QFETCH(QString, line);
+    QFETCH(QString, verdict);
     QFETCH(QStringList, nowhere);
     script(answers);
 
@@ -235,16 +238,15 @@ void TestToolkitMapping::checkReply()
     const QString shown = reply.words + "\n--\n" + reply.line;
     QVERIFY2(reply.status == status, qPrintable(QString::number(int(reply.status)) + ": " + shown));
     QVERIFY2(reply.words.contains(words), qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(words, shown)));
-    if (line.isEmpty())
-        QVERIFY2(reply.line.isEmpty(), qPrintable(shown));
-    else
-        QVERIFY2(reply.line.contains(line), qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(line, shown)));
+    const bool inLine = status == Status::Faulted || status == Status::NotAsked;
+    QVERIFY2(inLine || reply.line.isEmpty(), qPrintable(shown));
+    const QString said = inLine ? reply.line : reply.words.section('\n', 0, 0);
+    QVERIFY2(verdict.isEmpty() == (status == Status::Confirmed), "a verdict for every reply not confirmed");
+    QVERIFY2(said.contains(verdict), qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(verdict, shown)));
     for (const QString &text : nowhere)
         QVERIFY2(!reply.report.contains(text), qPrintable(QStringLiteral("\"%1\" in:\n%2").arg(text, reply.report)));
     QCOMPARE(reply.report, QStringList({ reply.words, reply.line }).filter(QRegularExpression(".")).join('\n'));
 }
-
-using Status = AdapterReply::Status;
 
 void TestToolkitMapping::replies_data()
 {
@@ -506,12 +508,11 @@ void TestToolkitMapping::keys_data()
         << Verb::Key << remote
         << Answers { { "hpavkey", "-M", "hpavkey: " + networkPassword + ": bad password\n", "exit 1" } }
         << QStringList { "hpavkey -M -- " + networkPassword } << Status::NotAsked << QString()
-        << "The keys could not be derived: hpavkey: ***: bad password" << QStringList { networkPassword };
+        << "hpavkey: ***: bad password" << QStringList { networkPassword };
     QTest::newRow("no device password: nothing asked")
         << Verb::Key << remote
         << Answers { { "hpavkey", "-M", newNmkBare }, { "mac2pw", "-q", "mac2pw: bad address\n", "exit 1" } }
-        << QStringList(deriving.mid(0, 2)) << Status::NotAsked << QString()
-        << "The keys could not be derived: mac2pw: bad address" << QStringList();
+        << QStringList(deriving.mid(0, 2)) << Status::NotAsked << QString() << "mac2pw: bad address" << QStringList();
 
     // The local adapter: set and read back, with the tool of its family; no access key is needed.
     const Answers localKey = { { "hpavkey", "-M", newNmkBare }, { "plctool", "-M", setting } };
@@ -587,7 +588,7 @@ void TestToolkitMapping::noAnswerIsToldInEveryLanguage()
 
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(reply.status, Status::Unanswered);
-    QVERIFY2(reply.line.contains("DOES NOT ANSWER"), qPrintable(reply.line));
+    QVERIFY2(reply.words.contains("DOES NOT ANSWER"), qPrintable(reply.words));
 }
 
 // A network takes from a few seconds up to about half a minute to form again after a key: a read-back
@@ -850,7 +851,7 @@ void TestToolkitMapping::privilegeIsReportedOnce()
     m_backend->factoryReset(pc0, remoteDevice());
 
     QCOMPARE(reset.status, Status::Refused);
-    QCOMPARE(reset.line, QStringLiteral("plctool: connect: Operation not permitted"));
+    QCOMPARE(reset.words, QStringLiteral("plctool: connect: Operation not permitted"));
     QCOMPARE(first.size(), 1);
     QVERIFY(first.first().contains("cap_net_raw"));
     QVERIFY(m_backend->takeNotices().isEmpty());

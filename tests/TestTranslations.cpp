@@ -1,4 +1,4 @@
-#include "app/Translations.h"
+#include "base/Translations.h"
 #include "discovery/TileTexts.h"
 #include "ui/Widget.h"
 

@@ -334,35 +334,57 @@ QString ToolkitBackend::interfaceMissing(const HostInterface &linked)
     return linked.name.isEmpty() ? ToolkitTexts::tr("No interface of this PC has an adapter cabled to it.") : QString();
 }
 
-AdapterReply ToolkitBackend::reply(AdapterReply::Status status, const QString &words, const QString &line)
+AdapterReply ToolkitBackend::reply(AdapterReply::Status status, const QString &words, const QString &verdict)
 {
     AdapterReply result;
     result.status = status;
-    result.words = words.trimmed();
-    result.line = line;
+    QStringList said = words.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    switch (status) {
+    case AdapterReply::Status::Refused:
+    case AdapterReply::Status::Unanswered:
+        // The toolkit's failure lines are the verdict already: said once, first.
+        said.erase(std::remove_if(said.begin(), said.end(),
+                       [&verdict](const QString &line) { return verdict.contains(line.simplified()); }),
+            said.end());
+        if (!verdict.isEmpty())
+            said.prepend(verdict);
+        break;
+    case AdapterReply::Status::Faulted:
+    case AdapterReply::Status::NotAsked:
+        result.line = verdict;
+        break;
+    case AdapterReply::Status::Confirmed:
+        break;
+    }
+    result.words = said.join(QLatin1Char('\n'));
     QStringList parts;
     if (!result.words.isEmpty())
         parts << result.words;
-    if (!line.isEmpty())
-        parts << line;
+    if (!result.line.isEmpty())
+        parts << result.line;
     result.report = parts.join(QLatin1Char('\n'));
     return result;
 }
 
-AdapterReply ToolkitBackend::confirmedCall(
+ToolkitBackend::Step ToolkitBackend::confirmedCall(
     const ToolCall &call, const QString &confirmation, const QString &interfaceName, const QStringList &secrets)
 {
     const ToolResult result = runToolkit(call, secrets);
     const QStringList scrub = secrets + secretsOf(call);
+    Step step;
     // Only the toolkit's own lines ("eth0 <MAC> Flash ...", "plctool: ..."), not its dumps of each chunk.
-    const QString words = scrubSecrets(toolkitWords(result.output, interfaceName), scrub);
+    step.words = scrubSecrets(toolkitWords(result.output, interfaceName), scrub).trimmed();
     const QString failure = replaceSecrets(toolkitFailure(call, result, confirmation), scrub);
-    if (failure.isEmpty())
-        return reply(AdapterReply::Status::Confirmed, words, QString());
-    if (callFault(result) != CallFault::None)
-        return reply(AdapterReply::Status::Faulted, words, callFaultLine(call, result));
-    return reply(
-        heardNoAnswer(result) ? AdapterReply::Status::Unanswered : AdapterReply::Status::Refused, words, failure);
+    if (failure.isEmpty()) {
+        step.status = AdapterReply::Status::Confirmed;
+    } else if (callFault(result) != CallFault::None) {
+        step.status = AdapterReply::Status::Faulted;
+        step.verdict = callFaultLine(call, result);
+    } else {
+        step.status = heardNoAnswer(result) ? AdapterReply::Status::Unanswered : AdapterReply::Status::Refused;
+        step.verdict = failure;
+    }
+    return step;
 }
 
 // --- Broadcom ---

@@ -75,6 +75,15 @@ private:
         AdapterReply::Status status = AdapterReply::Status::Unanswered; // without a block: what became of the reads
     };
     using Settled = std::function<bool(const Identity &)>;
+    // What became of one toolkit call: its own words, and why it was not confirmed.
+    struct Step
+    {
+        AdapterReply::Status status = AdapterReply::Status::Faulted;
+        QString words;
+        QString verdict; // empty when confirmed
+
+        bool confirmed() const { return status == AdapterReply::Status::Confirmed; }
+    };
     // What one key run knows: the interface, the secrets its words are scrubbed of, the toolkit's words.
     struct KeyRun
     {
@@ -106,17 +115,20 @@ private:
     AdapterReply setRemoteNetworkKey(
         KeyRun &run, const Device &device, const Identity &local, const QString &nmk, const QString &dak);
     // Gives the local adapter `nmk` ("-M -K"); what became of it, its words added to the run's.
-    AdapterReply setLocalKey(KeyRun &run, const QString &manager, const QString &nmk);
+    Step setLocalKey(KeyRun &run, const QString &manager, const QString &nmk);
     // Gives the local adapter its own key back after a read-back on another network; why it did not take
     // it, or empty.
     QString returnToOwnKey(KeyRun &run, const Identity &local);
     // A toolkit call whose success is `confirmation`: its words, and what became of it.
-    AdapterReply confirmedCall(
+    Step confirmedCall(
         const ToolCall &call, const QString &confirmation, const QString &interfaceName, const QStringList &secrets);
     // Why nothing is asked through `linked`, or empty: the toolkit needs an interface's name.
     static QString interfaceMissing(const HostInterface &linked);
-    // A reply of `status` with `line`, the run's words before it.
-    static AdapterReply reply(AdapterReply::Status status, const QString &words, const QString &line);
+    // A reply of `status`: the toolkit's `words`, and `verdict`, why it is not confirmed. A refusal or
+    // a silence says why before the toolkit's words (those are what a list of failures quotes); a fault
+    // and a request not sent say it in the reply's line.
+    static AdapterReply reply(AdapterReply::Status status, const QString &words, const QString &verdict);
+    static AdapterReply reply(const Step &step) { return reply(step.status, step.words, step.verdict); }
 
     AdapterValue derivedSecret(const ToolCall &call, bool asKey, const QStringList &secrets = {});
 

@@ -50,14 +50,15 @@ AdapterReply ToolkitBackend::setNetworkKey(
 {
     if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
         return reply(AdapterReply::Status::NotAsked, QString(), missing);
+    // Nothing is asked without the keys; the reply's line is the tool's reason alone, which the operations
+    // introduce as the derivation that failed.
     KeyRun run;
     run.interfaceName = linked.name;
     run.secrets << networkPassword;
-    const QString notDerived = ToolkitTexts::tr("The keys could not be derived: %1");
     const AdapterValue nmk = derivedSecret(
         toolkitKeyDerivationCall(QStringLiteral("-M"), networkPassword, derivationTimeoutMs), true, run.secrets);
     if (!nmk.found())
-        return reply(AdapterReply::Status::NotAsked, QString(), notDerived.arg(nmk.failure));
+        return reply(AdapterReply::Status::NotAsked, QString(), nmk.failure);
     run.secrets << nmk.value << withoutColons(nmk.value);
     if (device.linkedInterface == localPort)
         return setLocalNetworkKey(run, device, withoutColons(nmk.value));
@@ -65,12 +66,12 @@ AdapterReply ToolkitBackend::setNetworkKey(
     // A remote adapter checks the key it is given against its access key, which its device password gives.
     const AdapterValue password = devicePassword(device);
     if (!password.found())
-        return reply(AdapterReply::Status::NotAsked, QString(), notDerived.arg(password.failure));
+        return reply(AdapterReply::Status::NotAsked, QString(), password.failure);
     run.secrets << password.value;
     const AdapterValue dak = derivedSecret(
         toolkitKeyDerivationCall(QStringLiteral("-D"), password.value, derivationTimeoutMs), true, run.secrets);
     if (!dak.found())
-        return reply(AdapterReply::Status::NotAsked, QString(), notDerived.arg(dak.failure));
+        return reply(AdapterReply::Status::NotAsked, QString(), dak.failure);
     run.secrets << dak.value << withoutColons(dak.value);
 
     // The local adapter carries the key to the remote one; its own key is read to return to it.
@@ -92,9 +93,9 @@ AdapterReply ToolkitBackend::setNetworkKey(
 
 AdapterReply ToolkitBackend::setLocalNetworkKey(KeyRun &run, const Device &device, const QString &nmk)
 {
-    const AdapterReply set = setLocalKey(run, toolkitManagerOf(device.chipFamily), nmk);
+    const Step set = setLocalKey(run, toolkitManagerOf(device.chipFamily), nmk);
     if (!set.confirmed())
-        return set;
+        return reply(set.status, run.words, set.verdict);
     const QString newKey = colonKey(nmk);
     const Identity keyed = readIdentityUntil(
         { toolkitManagerOf(device.chipFamily) }, run.interfaceName, QString(), run.secrets,
@@ -139,12 +140,12 @@ AdapterReply ToolkitBackend::setRemoteNetworkKey(
             : ToolkitTexts::tr("%1 could not be read through the adapter cabled to %2, so it was not keyed: %3");
         return reply(before.status, QString(), line.arg(address, run.interfaceName, before.failure));
     }
-    const AdapterReply set = confirmedCall(toolkitRemoteKeyCall(local.manager, run.interfaceName, address, nmk, dak),
+    const Step set = confirmedCall(toolkitRemoteKeyCall(local.manager, run.interfaceName, address, nmk, dak),
         keySetConfirmation, run.interfaceName, run.secrets);
     if (!set.words.isEmpty())
         run.words += set.words + QLatin1Char('\n');
     if (!set.confirmed())
-        return reply(set.status, run.words, set.line);
+        return reply(set.status, run.words, set.verdict);
 
     const QString notTaken = ToolkitTexts::tr(
         "%1 still answers with its old key: it did not take the new one (is its device password right?)")
@@ -171,11 +172,11 @@ AdapterReply ToolkitBackend::setRemoteNetworkKey(
     }
 
     QString failure;
-    const AdapterReply joined = setLocalKey(run, local.manager, nmk);
+    const Step joined = setLocalKey(run, local.manager, nmk);
     if (!joined.confirmed()) {
         failure
             = ToolkitTexts::tr("%1 could not be read back: the adapter cabled to %2 did not join its new network: %3")
-                  .arg(address, run.interfaceName, joined.line);
+                  .arg(address, run.interfaceName, joined.verdict);
     } else {
         const Identity keyed = readIdentityUntil(
             remoteManager, run.interfaceName, address, run.secrets, hasNewKey, readBackPausesMs(), onNewKey);
@@ -207,9 +208,9 @@ QString ToolkitBackend::returnToOwnKey(KeyRun &run, const Identity &local)
     QString failure;
     retry(readBackPausesMs(),
         ToolkitTexts::tr("Waiting for the adapter cabled to %1 to return to its own key").arg(run.interfaceName), [&] {
-            const AdapterReply set = setLocalKey(run, local.manager, ownKey);
+            const Step set = setLocalKey(run, local.manager, ownKey);
             if (!set.confirmed()) {
-                failure = set.line;
+                failure = set.verdict;
                 return false;
             }
             const Identity returned = readIdentity({ local.manager }, run.interfaceName, QString(), run.secrets);
@@ -223,11 +224,11 @@ QString ToolkitBackend::returnToOwnKey(KeyRun &run, const Identity &local)
     return failure;
 }
 
-AdapterReply ToolkitBackend::setLocalKey(KeyRun &run, const QString &manager, const QString &nmk)
+ToolkitBackend::Step ToolkitBackend::setLocalKey(KeyRun &run, const QString &manager, const QString &nmk)
 {
-    const AdapterReply set = confirmedCall(
+    const Step set = confirmedCall(
         toolkitLocalKeyCall(manager, run.interfaceName, nmk), keySetConfirmation, run.interfaceName, run.secrets);
     if (!set.words.isEmpty())
         run.words += set.words + QLatin1Char('\n');
-    return reply(set.status, run.words, set.line);
+    return set;
 }

@@ -41,9 +41,9 @@ AdapterReply ToolkitBackend::factoryReset(const HostInterface &linked, const Dev
 {
     if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
         return reply(AdapterReply::Status::NotAsked, QString(), missing);
-    return confirmedCall(
+    return reply(confirmedCall(
         toolkitFactoryResetCall(toolkitManagerOf(device.chipFamily), linked.name, device.address, resetTimeoutMs),
-        factoryResetConfirmation, linked.name, {});
+        factoryResetConfirmation, linked.name, {}));
 }
 
 // modpib says nothing when it did its work, and complains on a line of its own ("modpib: can't open
@@ -77,11 +77,11 @@ AdapterReply ToolkitBackend::flash(const HostInterface &linked, const Device &de
     QString words;
     for (const ToolkitStep &step :
         toolkitFlashSteps(manager, linked.name, images.nvmPath, images.pibPath, device.address, flashTimeoutMs)) {
-        const AdapterReply done = confirmedCall(step.call, step.confirmation, linked.name, secrets);
+        const Step done = confirmedCall(step.call, step.confirmation, linked.name, secrets);
         if (!done.words.isEmpty())
             words += done.words + QLatin1Char('\n');
         if (!done.confirmed())
-            return reply(done.status, words, done.line);
+            return reply(done.status, words, done.verdict);
     }
     const Identity restarted = readIdentityUntil(
         { manager }, linked.name, device.address, secrets,

@@ -6,15 +6,25 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 KeepPainting *innermost = nullptr;
 int pauseLimit = -1;
+
+struct LaterCall
+{
+    QPointer<QObject> context;
+    std::function<void()> call;
+};
+// What afterKeepPainting() holds back until the outermost KeepPainting has gone.
+std::vector<LaterCall> heldBack;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -106,12 +116,36 @@ KeepPainting::KeepPainting(CloseRequest onCloseRequest)
     : m_outer(innermost)
     , m_onCloseRequest(std::move(onCloseRequest))
 {
+    // The step of an operation that runs in a button of its own (the reset after a firmware write)
+    // keeps the operation's answer to a close request.
+    if (!m_onCloseRequest && m_outer)
+        m_onCloseRequest = m_outer->m_onCloseRequest;
     innermost = this;
 }
 
 KeepPainting::~KeepPainting()
 {
     innermost = m_outer;
+    if (innermost)
+        return;
+    std::vector<LaterCall> calls;
+    calls.swap(heldBack);
+    for (LaterCall &later : calls) {
+        if (later.context)
+            afterKeepPainting(later.context, std::move(later.call));
+    }
+}
+
+void afterKeepPainting(QObject *context, std::function<void()> call)
+{
+    // Through the event loop even when nothing keeps painting: the caller may be in the middle of
+    // something still.
+    QTimer::singleShot(0, context, [context, call = std::move(call)]() mutable {
+        if (innermost)
+            heldBack.push_back({ context, std::move(call) });
+        else
+            call();
+    });
 }
 
 // A request to quit the program ends every running event loop at once and makes new ones return at

@@ -2,18 +2,19 @@
 
 #include "ui_Widget.h"
 
-#include "app/DiagnosticReport.h"
-#include "app/ToolsInUse.h"
-#include "app/Version.h"
-#include "discovery/Discovery.h"
+#include "backend/AdapterBackend.h"
+#include "base/Version.h"
 #include "discovery/EmptyNetworkText.h"
 #include "discovery/ScanLog.h"
 #include "discovery/TilePlan.h"
 #include "qos/PriorityOperation.h"
 #include "security/AutoLock.h"
 #include "security/NetworkPassword.h"
+#include "toolkit/DiagnosticReport.h"
 #include "toolkit/ToolChoice.h"
-#include "tools/ToolRunner.h"
+#include "toolkit/ToolsInUse.h"
+#include "tools/ToolWait.h"
+#include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
@@ -90,7 +91,7 @@ void Widget::setInterfaceSource(InterfaceSource source)
 
 void Widget::scanDevice()
 {
-    // The scan blocks the event loop: show that it runs before it starts. The page's text is laid out
+    // Show that the scan runs before it starts. The page's text is laid out
     // in a 36 pt font of its own, so it is set when the page is first shown, not while the window
     // builds its first frame. The tiles of the previous scan go once they are hidden, which spares
     // each of them the repaint of the row around it.
@@ -106,7 +107,7 @@ void Widget::scanDevice()
     BusyButton busy(m_ui->buttonRefresh);
 
     m_interfaceTab = hostInterfaceRecords(m_interfaceSource());
-    readPcapIndexes(toolRunner(), m_interfaceTab);
+    adapterBackend().readInterfaces(m_interfaceTab);
     brcmScanDevice();
     qcaScanDevice();
 
@@ -129,22 +130,22 @@ void Widget::scanDevice()
 
 void Widget::qcaScanDevice()
 {
-    discoverQcaDevices(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().findAdapters(ChipMaker::QualcommAtheros, m_interfaceTab, m_deviceTab);
 }
 
 void Widget::brcmScanDevice()
 {
-    discoverBroadcomDevices(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().findAdapters(ChipMaker::Broadcom, m_interfaceTab, m_deviceTab);
 }
 
 void Widget::qcaDeviceRate()
 {
-    measureQcaLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().readLinkRates(ChipMaker::QualcommAtheros, pickLinkedInterface(m_interfaceTab), m_deviceTab);
 }
 
 void Widget::brcmDeviceRate()
 {
-    measureBroadcomLinkRates(toolRunner(), m_interfaceTab, m_deviceTab);
+    adapterBackend().readLinkRates(ChipMaker::Broadcom, pickLinkedInterface(m_interfaceTab), m_deviceTab);
 }
 
 void Widget::showTiles()
@@ -188,15 +189,16 @@ void Widget::orderTabStops()
         setTabOrder(stops.at(index - 1), stops.at(index));
 }
 
-// The first scan blocks the window for its whole length, so it waits until the window has been
-// painted once: counted from construction, the platform's start-up costs could use up the delay
-// before the window is even on the screen.
+// The first scan waits until the window has been painted once: counted from construction, the
+// platform's start-up costs could use up the delay before the window is even on the screen. An
+// operation already running then (a Refresh clicked at once) is let finish first: started from
+// inside one of its waits, the scan would empty the lists that operation is filling.
 void Widget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_firstScanArmed) {
         m_firstScanArmed = true;
-        QTimer::singleShot(firstScanDelayMs, this, &Widget::scanDevice);
+        QTimer::singleShot(firstScanDelayMs, this, [this] { afterKeepPainting(this, [this] { scanDevice(); }); });
     }
 }
 
@@ -231,8 +233,8 @@ void Widget::on_buttonAutoLock_clicked()
 void Widget::autoLock()
 {
     BusyButton busy(m_ui->buttonAutoLock);
-    const AutoLockOutcome outcome = lockNetwork(toolRunner(), m_deviceTab, m_ui->rootWidget->device().address,
-        pickLinkedInterface(m_interfaceTab).address, randomNetworkPassword());
+    const AutoLockOutcome outcome = lockNetwork(adapterBackend(), m_deviceTab, m_ui->rootWidget->device().address,
+        pickLinkedInterface(m_interfaceTab), randomNetworkPassword());
     busy.restore();
     prompter().showOutcome(this, autoLockBox(outcome));
 }
@@ -266,7 +268,7 @@ void Widget::on_buttonQos_clicked()
 
 void Widget::brcmGetQos(Device device, DeviceList *qosList)
 {
-    const PriorityReading reading = readPriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device);
+    const PriorityReading reading = readPriorities(adapterBackend(), pickLinkedInterface(m_interfaceTab), device);
     // A parameter not read whole is not kept, and the write that follows refuses with the reason; the
     // dialog still opens, with every adapter under Low.
     m_qosReadProblem = reading.problem;
@@ -279,7 +281,7 @@ void Widget::brcmGetQos(Device device, DeviceList *qosList)
 void Widget::brcmSetQos(Device device, DeviceList *qosList)
 {
     prompter().showOutcome(this,
-        writePriorities(toolRunner(), pickLinkedInterface(m_interfaceTab).address, device, m_connectionData,
+        writePriorities(adapterBackend(), pickLinkedInterface(m_interfaceTab), device, m_connectionData,
             m_qosReadProblem, { qosList[qosMedium], qosList[qosHigh], qosList[qosHighest] }));
 }
 

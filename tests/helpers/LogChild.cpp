@@ -5,7 +5,7 @@
 // environment makes them fatal. When it ends by itself, one more line is logged while the statics are
 // destroyed, after the log's own.
 // Arguments: the end, the file its standard error goes to.
-#include "app/MessageHandler.h"
+#include "base/MessageHandler.h"
 #include "tools/ToolProcess.h"
 
 #include <QCoreApplication>

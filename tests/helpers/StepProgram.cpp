@@ -1,8 +1,8 @@
 // Stands in for the program during a firmware step, for the runner tests: started the way the program
 // starts, it runs one long tool call with the window kept painting, logs the call's outcome and exits.
 // Arguments: the runner tests' child program, the step's length in ms, the file the step marks.
-#include "app/MessageHandler.h"
-#include "app/QuitOnSignal.h"
+#include "base/MessageHandler.h"
+#include "base/QuitOnSignal.h"
 #include "tools/ChildProcess.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"

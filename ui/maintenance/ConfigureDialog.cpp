@@ -2,6 +2,7 @@
 
 #include "ui_ConfigureDialog.h"
 
+#include "backend/AdapterBackend.h"
 #include "base/Settings.h"
 #include "discovery/DeviceNaming.h"
 #include "discovery/Hfid.h"
@@ -9,7 +10,7 @@
 #include "maintenance/WebPage.h"
 #include "security/KeyChange.h"
 #include "security/SimpleConnect.h"
-#include "tools/ToolRunner.h"
+#include "ui/BackendInUse.h"
 #include "ui/BusyButton.h"
 #include "ui/DeviceTile.h"
 #include "ui/Prompter.h"
@@ -84,7 +85,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
     const QString password = prompter().askPassword(this, keyChangePrompt(m_tile->shownName(), device.address));
     if (password.isEmpty())
         return;
-    prompter().showOutcome(this, changeNetworkKey(toolRunner(), device, m_tile->linkedInterface().address, password));
+    prompter().showOutcome(this, changeNetworkKey(adapterBackend(), device, m_tile->linkedInterface(), password));
 }
 
 void ConfigureDialog::on_buttonSimpleConnect_clicked()
@@ -93,7 +94,7 @@ void ConfigureDialog::on_buttonSimpleConnect_clicked()
         return;
     const Device device = m_tile->device();
     BusyButton busy(m_ui->buttonSimpleConnect);
-    const QString words = simpleConnect(toolRunner(), m_tile->linkedInterface().address, device.address);
+    const QString words = simpleConnect(adapterBackend(), m_tile->linkedInterface(), device);
     busy.restore();
     prompter().showReport(this, words);
 }

@@ -1,6 +1,6 @@
 #include "ui/maintenance/DeviceMaintenance.h"
 
-#include "app/QuitOnSignal.h"
+#include "base/QuitOnSignal.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "discovery/DeviceNaming.h"

@@ -1,3 +1,3 @@
 // Found before Qt's own header only while the core library compiles: every Qt Gui header includes this
 // one first, so a core file that includes any of them stops the build here.
-#error "The core library (everything outside ui/ and app/main.cpp) must not use Qt Gui."
+#error "The core library (everything outside ui/ and app/) must not use Qt Gui."

@@ -1,10 +1,10 @@
-#include "app/DiagnosticReport.h"
+#include "toolkit/DiagnosticReport.h"
 
-#include "app/BuildTime.h"
-#include "app/ToolsInUse.h"
-#include "app/Version.h"
+#include "base/BuildTime.h"
 #include "base/Texts.h"
+#include "base/Version.h"
 #include "toolkit/ToolChoice.h"
+#include "toolkit/ToolsInUse.h"
 
 #include <QProcessEnvironment>
 #include <QSysInfo>
@@ -38,7 +38,8 @@ QString diagnosticReport(const DiagnosticFacts &facts)
     // Each value goes in unchanged, one placeholder at a time, so a "%1" inside a value stays text.
     return QStringLiteral("Orvane PLC Utility: %1\nBuild time: %2 %3\n")
                .arg(facts.version, facts.buildDate, facts.buildTime)
-        + (facts.simulated ? QStringLiteral("Network: simulated (the built-in simulator, no real adapter)\n") : QString())
+        + (facts.simulated ? QStringLiteral("Network: simulated (the built-in simulator, no real adapter)\n")
+                           : QString())
         + QStringLiteral("\n")
         + QStringLiteral("OS: %1\nVersion: %2\nCPU architecture: %3\nComputer name: %4\nUsername: %5\n\n")
               .arg(facts.productName, facts.kernelVersion, facts.cpuArchitecture, facts.hostName, facts.userName)

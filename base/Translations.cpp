@@ -1,4 +1,4 @@
-#include "app/Translations.h"
+#include "base/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "app/ToolsInUse.h"
+#include "toolkit/ToolsInUse.h"
 
 #include "toolkit/ToolChoice.h"
 #include "tools/Staging.h"

@@ -1,4 +1,4 @@
-#include "app/BuildTime.h"
+#include "base/BuildTime.h"
 
 QString buildDate()
 {

@@ -1,4 +1,4 @@
-#include "app/QuitOnSignal.h"
+#include "base/QuitOnSignal.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "app/MessageHandler.h"
+#include "base/MessageHandler.h"
 
 #include "base/LogBuffer.h"
 
