@@ -60,8 +60,15 @@ AdapterReply ToolkitBackend::setNetworkKey(
     if (!nmk.found())
         return reply(AdapterReply::Status::NotAsked, QString(), nmk.failure);
     run.secrets << nmk.value << withoutColons(nmk.value);
+    // The toolkit's words on the way may quote a key it was given: scrubbed as its log is.
+    const auto scrubbed = [&run](AdapterReply result) {
+        result.words = replaceSecrets(result.words, run.secrets);
+        result.line = replaceSecrets(result.line, run.secrets);
+        result.report = replaceSecrets(result.report, run.secrets);
+        return result;
+    };
     if (device.linkedInterface == localPort)
-        return setLocalNetworkKey(run, device, withoutColons(nmk.value));
+        return scrubbed(setLocalNetworkKey(run, device, withoutColons(nmk.value)));
 
     // A remote adapter checks the key it is given against its access key, which its device password gives.
     const AdapterValue password = devicePassword(device);
@@ -83,12 +90,7 @@ AdapterReply ToolkitBackend::setNetworkKey(
         return reply(local.status, QString(), line.arg(run.interfaceName, local.failure));
     }
     run.secrets << local.block->nmk << withoutColons(local.block->nmk);
-    AdapterReply result = setRemoteNetworkKey(run, device, local, withoutColons(nmk.value), withoutColons(dak.value));
-    // The toolkit's words on the way may quote a key it was given: scrubbed as its log is.
-    result.words = replaceSecrets(result.words, run.secrets);
-    result.line = replaceSecrets(result.line, run.secrets);
-    result.report = replaceSecrets(result.report, run.secrets);
-    return result;
+    return scrubbed(setRemoteNetworkKey(run, device, local, withoutColons(nmk.value), withoutColons(dak.value)));
 }
 
 AdapterReply ToolkitBackend::setLocalNetworkKey(KeyRun &run, const Device &device, const QString &nmk)
