@@ -1,7 +1,8 @@
-// Prints how long a scan and Auto Lock take when Debian's toolkit serves the tool calls (against
-// "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
-// local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
-// namespace; it says so and stops when the namespace or the toolkit is not there.
+// Prints how long a scan and Auto Lock take when Debian's toolkit is the adapter backend (against
+// "plcsim wire") and when the staged simulator serves the chip makers' backend (its command-line
+// face), on the same network: a local Qualcomm Atheros adapter and three remote ones. Medians of five
+// runs, in a private network namespace; it says so and stops when the namespace or the toolkit is not
+// there.
 #include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
