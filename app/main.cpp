@@ -5,14 +5,13 @@
 #include "base/Settings.h"
 #include "base/Translations.h"
 #include "toolkit/ToolChoice.h"
-#include "toolkit/ToolkitRunner.h"
+#include "toolkit/ToolkitBackend.h"
 #include "tools/Staging.h"
-#include "tools/ToolWait.h"
+#include "ui/BackendInUse.h"
 #include "ui/Widget.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QMessageBox>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -52,23 +51,16 @@ int main(int argc, char *argv[])
         if (!problem.isEmpty())
             qWarning().noquote() << problem;
         setToolSourceInUse(source);
-        ToolkitRunner toolkit;
+        ToolkitBackend toolkit;
         if (source == ToolSource::Toolkit)
-            setToolRunner(&toolkit);
+            setAdapterBackend(&toolkit);
         fontConfig.wait();
         Widget window;
-        if (source == ToolSource::Toolkit) {
+        if (source == ToolSource::Toolkit)
             window.setWindowTitle(window.windowTitle() + QStringLiteral(" - ") + toolSourceName(source));
-            // Shown once the operation that met it is over: its waits keep the window painting but take
-            // no input, so a box opened from inside one of them could not be answered.
-            toolkit.setNotice([&window](const QString &text) {
-                afterKeepPainting(
-                    &window, [&window, text] { QMessageBox::warning(&window, window.windowTitle(), text); });
-            });
-        }
         window.show();
         exitCode = application.exec();
-        setToolRunner(nullptr);
+        setAdapterBackend(nullptr);
         removeStagedTools();
     }
     return exitCode;

@@ -1,12 +1,13 @@
-// Prints how long a scan and Auto Lock take when Debian's toolkit serves the tool calls (against
-// "plcsim wire") and when the staged simulator does (its command-line face), on the same network: a
-// local Qualcomm Atheros adapter and three remote ones. Medians of five runs, in a private network
-// namespace; it says so and stops when the namespace or the toolkit is not there.
+// Prints how long a scan and Auto Lock take when Debian's toolkit is the adapter backend (against
+// "plcsim wire") and when the staged simulator serves the chip makers' backend (its command-line
+// face), on the same network: a local Qualcomm Atheros adapter and three remote ones. Medians of five
+// runs, in a private network namespace; it says so and stops when the namespace or the toolkit is not
+// there.
 #include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "security/AutoLock.h"
-#include "toolkit/ToolkitRunner.h"
+#include "toolkit/ToolkitBackend.h"
 #include "tools/Staging.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRunner.h"
@@ -55,18 +56,18 @@ struct Times
     int unkeyed;
 };
 
-Times scanAndLock(ToolRunner &runner)
+// A scan through `backend`'s verbs, then Auto Lock through it.
+Times scanAndLock(AdapterBackend &backend)
 {
     QElapsedTimer clock;
     clock.start();
     HostInterfaceList interfaces = hostInterfaceRecords(platformInterfaces());
     DeviceList devices;
-    readPcapIndexes(runner, interfaces);
-    discoverBroadcomDevices(runner, interfaces, devices);
-    discoverQcaDevices(runner, interfaces, devices);
-    measureQcaLinkRates(runner, pickLinkedInterface(interfaces), devices);
+    backend.readInterfaces(interfaces);
+    backend.findAdapters(ChipMaker::Broadcom, interfaces, devices);
+    backend.findAdapters(ChipMaker::QualcommAtheros, interfaces, devices);
+    backend.readLinkRates(ChipMaker::QualcommAtheros, pickLinkedInterface(interfaces), devices);
     const qint64 scanMs = clock.restart();
-    ChipMakerBackend backend(&runner);
     const AutoLockOutcome outcome = lockNetwork(backend, devices, adapters.first().toLower(),
         pickLinkedInterface(interfaces), QStringLiteral("Benchmark-Password-12345"));
     return { scanMs, clock.elapsed(), devices.size() == adapters.size() ? int(outcome.unkeyed.size()) : -1 };
@@ -104,7 +105,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         writeNetwork(false);
         ProcessToolRunner commandLine;
-        const Times bundled = scanAndLock(commandLine);
+        ChipMakerBackend chipMakers(&commandLine);
+        const Times bundled = scanAndLock(chipMakers);
         scans[0] << bundled.scanMs;
         locks[0] << bundled.autoLockMs;
         unkeyed[0] += bundled.unkeyed;
@@ -113,7 +115,7 @@ int main(int argc, char *argv[])
         QProcess wire;
         wire.start(QStringLiteral(PLCSIM), { "wire", "pc0" });
         wire.waitForReadyRead(10000);
-        ToolkitRunner toolkit;
+        ToolkitBackend toolkit(&commandLine);
         const Times served = scanAndLock(toolkit);
         scans[1] << served.scanMs;
         locks[1] << served.autoLockMs;

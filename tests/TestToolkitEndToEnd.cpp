@@ -2,7 +2,6 @@
 // in a private network namespace: the real toolkit programs on one end of a veth pair, "plcsim wire"
 // on the other. The effect is read from the simulator's state.
 #include "base/Settings.h"
-#include "chipmakers/ChipMakerBackend.h"
 #include "discovery/Discovery.h"
 #include "discovery/HostInterfaces.h"
 #include "maintenance/FactoryReset.h"
@@ -10,9 +9,11 @@
 #include "maintenance/FirmwareUpgrade.h"
 #include "security/AutoLock.h"
 #include "security/KeyChange.h"
+#include "toolkit/ToolkitBackend.h"
 #include "toolkit/ToolkitCalls.h"
-#include "toolkit/ToolkitRunner.h"
 #include "tools/ToolProcess.h"
+#include "tools/ToolRunner.h"
+#include "tools/ToolWait.h"
 #include "ui/BackendInUse.h"
 #include "ui/RootWidget.h"
 #include "ui/SubWidget.h"
@@ -147,7 +148,7 @@ private:
     QString m_skipReason;
     QTemporaryDir m_dir { inMemoryFolderTemplate() };
     QProcess m_wire;
-    std::unique_ptr<ToolkitRunner> m_runner;
+    std::unique_ptr<ToolkitBackend> m_backend;
     std::unique_ptr<LogCapture> m_log;
 };
 
@@ -198,17 +199,19 @@ void TestToolkitEndToEnd::init()
     m_wire.start(QStringLiteral(PLCSIM), { "wire", pcInterface });
     QVERIFY(m_wire.waitForReadyRead(10000));
     QVERIFY2(m_wire.readAllStandardOutput().contains("serving"), m_wire.readAllStandardError().constData());
-    m_runner = std::make_unique<ToolkitRunner>();
+    m_backend = std::make_unique<ToolkitBackend>();
     // The simulated network forms again at once; a real one is given seconds.
-    m_runner->setReadBackPauses({ 0, 100, 300 });
-    setToolRunner(m_runner.get());
+    setPauseLimitForTests(100);
+    setAdapterBackend(m_backend.get());
     m_log = std::make_unique<LogCapture>();
 }
 
 void TestToolkitEndToEnd::cleanup()
 {
+    setAdapterBackend(nullptr);
     setToolRunner(nullptr);
-    m_runner.reset();
+    setPauseLimitForTests(-1);
+    m_backend.reset();
     if (m_wire.state() != QProcess::NotRunning) {
         m_wire.kill();
         m_wire.waitForFinished(10000);
@@ -235,9 +238,10 @@ DeviceList TestToolkitEndToEnd::discover(HostInterfaceList &interfaces)
 {
     interfaces = hostInterfaceRecords(platformInterfaces());
     DeviceList devices;
-    readPcapIndexes(toolRunner(), interfaces);
-    discoverBroadcomDevices(toolRunner(), interfaces, devices);
-    discoverQcaDevices(toolRunner(), interfaces, devices);
+    AdapterBackend &backend = adapterBackend();
+    backend.readInterfaces(interfaces);
+    backend.findAdapters(ChipMaker::Broadcom, interfaces, devices);
+    backend.findAdapters(ChipMaker::QualcommAtheros, interfaces, devices);
     return devices;
 }
 
@@ -288,7 +292,8 @@ void TestToolkitEndToEnd::aSilentStationKeepsItsTileAndIsNotLocked()
     const auto notLocked = std::find_if(outcome.unkeyed.cbegin(), outcome.unkeyed.cend(),
         [](const UnkeyedDevice &unkeyed) { return unkeyed.device.address == remotePlc.toLower(); });
     QVERIFY(notLocked != outcome.unkeyed.cend());
-    QVERIFY2(notLocked->reason.contains("did not answer: apcm_authorize() Error: no response: " + remotePlc.toLower()),
+    QVERIFY2(notLocked->reason.startsWith("did not answer: " + remotePlc.toLower()
+                 + " does not answer through the adapter cabled to pc0, so it was not keyed"),
         qPrintable(notLocked->reason));
     QVERIFY(autoLockText(outcome).contains("unknown model (" + remotePlc.toLower() + ") was not locked"));
     QCOMPARE(nmkOf(remotePlc), factoryKey);
@@ -403,8 +408,7 @@ void TestToolkitEndToEnd::factoryReset()
     const Device kitchen = devices.at(1);
     QCOMPARE(kitchen.address, remotePlc.toLower());
 
-    ChipMakerBackend chipMakers;
-    const Outcome outcome = ::factoryReset(chipMakers, kitchen, pickLinkedInterface(interfaces));
+    const Outcome outcome = ::factoryReset(*m_backend, kitchen, pickLinkedInterface(interfaces));
     QCOMPARE(outcome.succeeded, succeeded);
     QVERIFY2(outcome.text.contains(reported), qPrintable(outcome.text));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), userHfid);
@@ -483,8 +487,7 @@ void TestToolkitEndToEnd::firmwareUpgrade()
     const QJsonObject before = adapterState(mac);
 
     const FirmwareJob job = releaseJob(*target, interfaces, archive, keepConfiguration);
-    ChipMakerBackend chipMakers;
-    const FirmwareWrite outcome = qcaFirmwareUpgrade(chipMakers, toolRunner(), job, [](const QString &) {});
+    const FirmwareWrite outcome = qcaFirmwareUpgrade(*m_backend, toolRunner(), job, [](const QString &) {});
 
     if (!faults.isEmpty()) {
         QVERIFY2(outcome.kind != FirmwareWrite::Written, qPrintable(outcome.report));
@@ -505,7 +508,7 @@ void TestToolkitEndToEnd::firmwareUpgrade()
         return;
     }
     // After No the settings dialog resets the adapter to factory settings.
-    const Outcome reset = ::factoryReset(chipMakers, job.device, job.linked);
+    const Outcome reset = ::factoryReset(*m_backend, job.device, job.linked);
     QVERIFY2(reset.succeeded, qPrintable(reset.text));
     QCOMPARE(adapterState(mac).value("userHfid").toString(), QStringLiteral("PX-P500_PIBv01EUP01_AV"));
 }
@@ -516,20 +519,18 @@ void TestToolkitEndToEnd::anUnprivilegedUserIsToldWhatToDo()
     if (setpriv.isEmpty())
         QSKIP("needs util-linux's setpriv to run the toolkit as another user");
     UnprivilegedRunner unprivileged(setpriv);
-    ToolkitRunner runner(&unprivileged);
-    QStringList notices;
-    runner.setNotice([&notices](const QString &text) { notices << text; });
-    setToolRunner(&runner);
+    ToolkitBackend backend(&unprivileged);
+    setAdapterBackend(&backend);
 
     HostInterfaceList interfaces;
     QVERIFY(discover(interfaces).isEmpty());
     Device kitchen(remotePlc.toLower(), "PLC", QString(), QString(), "qca plc", "Kitchen", QString(), QString());
     HostInterface linked(pcAddress, pcInterface, pcInterface, true);
-    ChipMakerBackend chipMakers;
-    const Outcome reset = ::factoryReset(chipMakers, kitchen, linked);
+    const Outcome reset = ::factoryReset(backend, kitchen, linked);
 
     QVERIFY(!reset.succeeded);
     QVERIFY2(reset.text.contains("Operation not permitted"), qPrintable(reset.text));
+    const QStringList notices = backend.takeNotices();
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains("setcap cap_net_raw+ep"));
     QCOMPARE(adapterState(remotePlc).value("userHfid").toString(), QStringLiteral("Kitchen"));
@@ -600,16 +601,14 @@ void TestToolkitEndToEnd::readOnlyParametersAreNeverFlashed()
     QVERIFY(local != devices.cend());
     const QJsonObject before = adapterState(localPlc);
 
-    ToolkitRunner runner(&ordinary);
-    runner.setReadBackPauses({ 0, 100, 300 });
-    ChipMakerBackend chipMakers(&runner);
+    ToolkitBackend backend(&ordinary);
     const FirmwareWrite outcome
-        = qcaFirmwareUpgrade(chipMakers, runner, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
+        = qcaFirmwareUpgrade(backend, ordinary, releaseJob(*local, interfaces, archive, true), [](const QString &) {});
 
     QCOMPARE(outcome.kind, FirmwareWrite::Stopped);
     QVERIFY2(outcome.report.startsWith("==== ERROR ====\nThe firmware's parameters could not be prepared, so nothing "
-                                       "was written:\nWriting the adapter's address into the parameters (modpib.exe "
-                                       "-M) failed.\n")
+                                       "was written:\nWriting the adapter's address into the parameters (modpib -M) "
+                                       "failed.\n")
             && outcome.report.contains("Permission denied"),
         qPrintable(outcome.report));
     // The user reached the adapter (its key was read for the PIB), and no flash session was started.

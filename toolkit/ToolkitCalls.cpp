@@ -45,11 +45,9 @@ bool isFailureLine(const QString &line)
 const QString keySetConfirmation = QStringLiteral("Setting ...");
 const QString factoryResetConfirmation = QStringLiteral("Restoring ...");
 const QString resetConfirmation = QStringLiteral("Resetting ...");
-const QString broadcomNodesNotFound = QStringLiteral("discover_list() Nodes not found.\n");
-
-QString toolkitManager(const QString &contractProgram)
+QString toolkitManagerOf(const QString &chipFamily)
 {
-    return contractProgram.startsWith(QLatin1String("amp")) ? QStringLiteral("amptool") : QStringLiteral("plctool");
+    return chipFamily == chipFamilyQcaAmp ? ampManager : plcManager;
 }
 
 ToolCall toolkitIdentityCall(const QString &manager, const QString &interfaceName, const QString &address)
@@ -136,14 +134,11 @@ ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, 
     return managerCall(manager, interfaceName, { QStringLiteral("-R"), address });
 }
 
-ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs)
+ToolCall toolkitParameterCall(const QString &option, const QString &value, const QString &pibPath, int timeoutMs)
 {
-    QList<int> hidden;
-    for (int i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("-D") || arguments.at(i) == QLatin1String("-N"))
-            hidden << i + 1;
-    }
-    ToolCall call = toolCall(QStringLiteral("modpib"), arguments, timeoutMs, hidden);
+    // The address is not secret; the keys are.
+    const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
+    ToolCall call = toolCall(QStringLiteral("modpib"), { option, value, pibPath }, timeoutMs, hidden);
     // Its complaints ("can't open ...: Permission denied") say why the parameters were not written.
     call.readsErrorOutput = true;
     return call;
@@ -224,17 +219,21 @@ QStringList remoteStations(const QString &topologyOutput)
     return stations;
 }
 
-QString unpaddedRateLines(const QString &ratesOutput)
+void applyToolkitRates(DeviceList &devices, const QString &ratesOutput)
 {
-    static const QRegularExpression zeroPadding(QStringLiteral("^0+(?=\\d)"));
-    QStringList lines;
     for (const QString &line : ratesOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QStringList fields = line.trimmed().split(QLatin1Char(' '));
-        if (fields.size() >= 5)
-            fields[4].remove(zeroPadding);
-        lines << fields.join(QLatin1Char(' '));
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        bool isNumber = false;
+        const int rate = fields.size() >= 5 ? fields.at(4).toInt(&isNumber, 10) : 0;
+        if (!isNumber || rate < 0)
+            continue;
+        for (Device &device : devices) {
+            if (device.address != fields.at(1).toLower() && device.address != fields.at(2).toLower())
+                continue;
+            if (device.rate.isEmpty() || rate > linkRateValue(device.rate))
+                device.rate = QString::number(rate);
+        }
     }
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString colonKey(const QString &bareKey)
@@ -249,24 +248,11 @@ QString colonKey(const QString &bareKey)
     return pairs.join(QLatin1Char(':'));
 }
 
-QString interfaceListText(const QList<PlatformInterface> &interfaces)
+QStringList keyForms(const QString &key)
 {
-    QString text;
-    for (const PlatformInterface &platformInterface : interfaces) {
-        const QString address = platformInterface.hardwareAddress.trimmed();
-        const QString name = platformInterface.name.trimmed();
-        if (address.size() == 17 && !name.isEmpty() && !name.contains(QLatin1Char(' ')))
-            text += name + QLatin1Char(' ') + address + QLatin1Char('\n');
-    }
-    return text;
-}
-
-QString interfaceNameOf(const QList<PlatformInterface> &interfaces, const QString &address)
-{
-    for (const PlatformInterface &platformInterface : interfaces) {
-        if (!address.isEmpty()
-            && platformInterface.hardwareAddress.trimmed().compare(address, Qt::CaseInsensitive) == 0)
-            return platformInterface.name.trimmed();
-    }
-    return QString();
+    const QString bare = QString(key).remove(QLatin1Char(':'));
+    QStringList forms { key, bare, colonKey(bare) };
+    forms.removeAll(QString());
+    forms.removeDuplicates();
+    return forms;
 }

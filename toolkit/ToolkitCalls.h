@@ -1,19 +1,20 @@
 #pragma once
 
-#include "discovery/HostInterfaces.h"
+#include "discovery/Device.h"
 #include "tools/ToolCall.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Debian's open toolkit for Qualcomm Atheros adapters (plc-utils) speaks the same protocol as the chip
-// makers' Windows programs, with other command lines and other words. These are the toolkit calls the
-// program's tool calls become, and the readings of what the toolkit prints. The toolkit names an
-// interface by its name ("eth0"), not by a capture number.
+// Debian's open toolkit for Qualcomm Atheros adapters (plc-utils): its calls, and the readings of what
+// it prints. The toolkit names an interface by its name ("eth0"), not by a capture number.
 
-// The toolkit program for a chip family's tools: "plctool" for the plc tools, "amptool" for the amp tools.
-QString toolkitManager(const QString &contractProgram);
+inline const QString plcManager = QStringLiteral("plctool");
+inline const QString ampManager = QStringLiteral("amptool");
+
+// The toolkit program that manages adapters of `chipFamily`: amptool for "qca amp", plctool otherwise.
+QString toolkitManagerOf(const QString &chipFamily);
 
 // Calls, by what they do. The toolkit managers' complaints join their output ("-e", and standard error
 // read along).
@@ -30,7 +31,8 @@ ToolCall toolkitLocalKeyCall(const QString &manager, const QString &interfaceNam
 ToolCall toolkitFactoryResetCall(
     const QString &manager, const QString &interfaceName, const QString &address, int timeoutMs);
 ToolCall toolkitResetCall(const QString &manager, const QString &interfaceName, const QString &address);
-ToolCall toolkitModpibCall(const QStringList &arguments, int timeoutMs);
+// modpib OPTION VALUE PIB: "-M" an address, "-D" an access key, "-N" a network key (keys kept out of the log).
+ToolCall toolkitParameterCall(const QString &option, const QString &value, const QString &pibPath, int timeoutMs);
 
 // The words by which the toolkit confirms an adapter's answer.
 extern const QString keySetConfirmation; // "Setting ..."
@@ -82,19 +84,14 @@ bool lacksRawSocketPrivilege(const QString &output);
 // whole addresses.
 QStringList remoteStations(const QString &topologyOutput);
 
-// "plcrate" lines ("eth0 LOCAL REMOTE TX 096 mbps Primary") with their rates unpadded ("96"), as the
-// capture-interface tools print them.
-QString unpaddedRateLines(const QString &ratesOutput);
+// Reads "plcrate" lines ("eth0 LOCAL REMOTE TX 096 mbps Primary") into the `rate` of the devices whose
+// address stands in the second or third field, as decimal text without padding ("96"); a device keeps
+// the largest rate of the lines that name it. Lines without a number in the fifth field are skipped.
+void applyToolkitRates(DeviceList &devices, const QString &ratesOutput);
+
+// Every form a key may be echoed in: as given, without colons, and with them.
+QStringList keyForms(const QString &key);
 
 // A key as the toolkit prints it (32 hex digits) in the colon form of the parameter dumps; empty for
 // anything else.
 QString colonKey(const QString &bareKey);
-
-// The capture-device list of this path: one line per interface with a hardware address, its name in
-// the number's place ("eth0 02:00:00:00:00:01").
-QString interfaceListText(const QList<PlatformInterface> &interfaces);
-// The name of the interface with `address` (any letter case), or empty.
-QString interfaceNameOf(const QList<PlatformInterface> &interfaces, const QString &address);
-
-// What the Broadcom tool's discovery prints when it finds nothing: there is no Broadcom tool here.
-extern const QString broadcomNodesNotFound;
