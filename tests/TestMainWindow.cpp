@@ -5,10 +5,12 @@
 #include "ui/Widget.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
+#include "chipmakers/ChipMakerBackend.h"
 #include "helpers/LogCapture.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/ScriptedPrompter.h"
 #include "helpers/ScriptedToolRunner.h"
+#include "ui/BackendInUse.h"
 
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void pageButtonsHaveNames();
     void scanKeepsTheWindowPainting();
     void refreshBeforeTheFirstScanRunsTheScansInTurn();
+    void backendWaitsAndNoticesAreShown();
 
 private:
     SubWidget *addTile();
@@ -564,6 +567,40 @@ void TestMainWindow::refreshBeforeTheFirstScanRunsTheScansInTurn()
     QTRY_COMPARE(scans, 2);
     QTRY_COMPARE(refreshAtFirstPaint.refresh->text(), QStringLiteral("&Refresh"));
     QCOMPARE(tools.deepest, 1);
+}
+
+// What a backend waits for shows in the window while it waits, and what it has to tell shows once the
+// scan is over, not in the middle of it.
+void TestMainWindow::backendWaitsAndNoticesAreShown()
+{
+    class WaitingBackend : public ChipMakerBackend
+    {
+    public:
+        void readInterfaces(HostInterfaceList &interfaces) override
+        {
+            tellWaiting(QStringLiteral("Waiting for 0a:50:4c:00:20:03 to answer on its new key"));
+            auto *label = QApplication::activeWindow()->findChild<QLabel *>("labelWaiting");
+            textWhileWaiting = label->isVisible() ? label->text() : QString();
+            tellWaiting(QString());
+            addNotice(QStringLiteral("The adapter cabled to pc0 did not return to its own key."));
+            ChipMakerBackend::readInterfaces(interfaces);
+        }
+        QString textWhileWaiting;
+    } backend;
+    setAdapterBackend(&backend);
+    ScriptedPrompter prompts;
+    Widget window;
+    window.setInterfaceSource([] { return QList<PlatformInterface>(); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.scanDevice();
+    setAdapterBackend(nullptr);
+
+    QCOMPARE(backend.textWhileWaiting, QStringLiteral("Waiting for 0a:50:4c:00:20:03 to answer on its new key"));
+    QVERIFY(!window.findChild<QLabel *>("labelWaiting")->isVisible());
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Inform),
+        QStringList { "The adapter cabled to pc0 did not return to its own key." });
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 #include "ui/BackendInUse.h"
 
 #include "chipmakers/ChipMakerBackend.h"
+#include "ui/Prompter.h"
 
 namespace {
 
@@ -17,4 +18,10 @@ AdapterBackend &adapterBackend()
 void setAdapterBackend(AdapterBackend *backend)
 {
     replacement = backend;
+}
+
+void showBackendNotices(QWidget *parent)
+{
+    for (const QString &notice : adapterBackend().takeNotices())
+        prompter().inform(parent, notice);
 }

@@ -22,6 +22,8 @@
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
+#include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -60,6 +62,15 @@ Widget::Widget(QWidget *parent)
     // A user must not take the simulator's demo network for real adapters.
     m_ui->labelSimulated->setVisible(simulatorServes());
     m_ui->widgetNoAdapter->hide();
+    // An adapter can take half a minute to be in its network again after a key: the window says what a
+    // wait is for while it lasts.
+    m_ui->labelWaiting->hide();
+    adapterBackend().setWaitNotice([label = QPointer<QLabel>(m_ui->labelWaiting)](const QString &what) {
+        if (!label)
+            return;
+        label->setText(what);
+        label->setVisible(!what.isEmpty());
+    });
     // The row's scroll range changes with the tiles and the window's width, its position with paging and
     // with the keyboard moving through the tiles; the paging buttons follow.
     connect(m_ui->scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &Widget::updatePageButtons);
@@ -120,6 +131,7 @@ void Widget::scanDevice()
     m_ui->stackedWidget->setCurrentWidget(m_ui->pageDevices);
     busy.restore();
     updatePageButtons();
+    showBackendNotices(this);
 }
 
 void Widget::qcaScanDevice()
@@ -235,6 +247,7 @@ void Widget::autoLock()
         pickLinkedInterface(m_interfaceTab), randomNetworkPassword());
     busy.restore();
     prompter().showOutcome(this, autoLockBox(outcome));
+    showBackendNotices(this);
 }
 
 void Widget::on_buttonPrev_clicked()

@@ -91,6 +91,7 @@ void ConfigureDialog::on_buttonChangeEncryptionKey_clicked()
     if (password.isEmpty())
         return;
     prompter().showOutcome(this, changeNetworkKey(adapterBackend(), device, m_linked, password));
+    showBackendNotices(this);
 }
 
 void ConfigureDialog::on_buttonSimpleConnect_clicked()
@@ -102,4 +103,5 @@ void ConfigureDialog::on_buttonSimpleConnect_clicked()
     const QString words = simpleConnect(adapterBackend(), m_linked, device);
     busy.restore();
     prompter().showReport(this, words);
+    showBackendNotices(this);
 }

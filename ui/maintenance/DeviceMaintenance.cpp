@@ -45,6 +45,7 @@ void DeviceMaintenance::runReset(FirmwareProgress *progress)
     if (progress)
         progress->finish();
     prompter().showOutcome(m_dialog, outcome);
+    showBackendNotices(m_dialog);
 }
 
 void DeviceMaintenance::upgradeFirmware()
@@ -99,4 +100,5 @@ void DeviceMaintenance::upgradeFirmware()
         m_dialog->setWindowTitle(deviceDisplayName(*after.newRecord));
         m_changed(*after.newRecord);
     }
+    showBackendNotices(m_dialog);
 }
