@@ -9,6 +9,7 @@
 #include "security/KeyCalls.h"
 #include "tools/CallFault.h"
 #include "tools/ToolRunner.h"
+#include "tools/ToolVerdicts.h"
 
 #include <optional>
 
@@ -133,6 +134,5 @@ AdapterReply ChipMakerBackend::setUserIdentification(
 {
     const ToolCall call = setUserHfidCall(linked.address, hfid, device.address);
     const ToolResult result = runner().run(call);
-    return replyOf(call, result,
-        callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); }));
+    return replyOf(call, result, callSucceeded(result, namesNoError));
 }

@@ -4,6 +4,7 @@
 #include "discovery/HostInterfaces.h"
 #include "discovery/IdentityBlocks.h"
 #include "discovery/LinkRateReports.h"
+#include "tools/TimeOuts.h"
 #include "tools/ToolNames.h"
 #include "tools/ToolRunner.h"
 
@@ -13,14 +14,12 @@
 
 namespace {
 
-constexpr int scanTimeoutMs = 30000;
-
 const QString localAdapterPort = QStringLiteral("mii");
 const QString remoteAdapterPort = QStringLiteral("PLC");
 
 ToolCall scanCall(const QString &program, const QStringList &arguments)
 {
-    return toolCall(program, arguments, scanTimeoutMs);
+    return toolCall(program, arguments, TimeOut::adapterRequestMs);
 }
 
 Device deviceFromIdentity(const IdentityBlock &block, const QString &port, const QString &chipFamily)

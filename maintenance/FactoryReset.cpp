@@ -1,19 +1,15 @@
 #include "maintenance/FactoryReset.h"
 
 #include "tools/CallFault.h"
+#include "tools/TimeOuts.h"
 #include "tools/ToolNames.h"
-
-namespace {
-
-constexpr int resetTimeoutMs = 30000;
-
-} // namespace
+#include "tools/ToolVerdicts.h"
 
 ToolCall brcmFactoryResetCall(const QString &interfaceAddress, const QString &deviceAddress)
 {
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("apfw_factory_reset"), QStringLiteral("-m"), deviceAddress },
-        resetTimeoutMs);
+        TimeOut::adapterRequestMs);
 }
 
 QString qcaInitProgram(const Device &device)
@@ -25,13 +21,13 @@ ToolCall qcaFactoryResetCall(const QString &pcapIndex, const Device &device)
 {
     return toolCall(qcaInitProgram(device),
         { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-T"), device.address },
-        resetTimeoutMs);
+        TimeOut::adapterRequestMs);
 }
 
 bool brcmFactoryResetSucceeded(const ToolResult &result)
 {
     return callSucceeded(result, [](const QString &output) {
-        return output.contains(QLatin1String("apfw_factory_reset() Done.")) && !output.contains(QLatin1String("Error"));
+        return broadcomCommandDone(output, QStringLiteral("apfw_factory_reset")) && namesNoError(output);
     });
 }
 
@@ -39,7 +35,7 @@ bool qcaFactoryResetSucceeded(const ToolResult &result)
 {
     // The tool prints nothing it is sure of on success; only its errors are recognisable, so a tool
     // that never got to say anything has not reset the adapter.
-    return callSucceeded(result, [](const QString &output) { return !output.contains(QLatin1String("Error")); });
+    return callSucceeded(result, namesNoError);
 }
 
 Outcome factoryReset(AdapterBackend &backend, const Device &device, const HostInterface &linked)

@@ -5,16 +5,15 @@
 #include "maintenance/FactoryReset.h"
 #include "maintenance/FirmwareRules.h"
 #include "tools/CallFault.h"
+#include "tools/TimeOuts.h"
 #include "tools/ToolNames.h"
+#include "tools/ToolVerdicts.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
-
-const int shortStepMs = 3000;
-const int longStepMs = 180000;
 
 // What a modpib step writes into the parameters, in a few words.
 QString pibStepName(const ToolCall &call)
@@ -33,7 +32,7 @@ ToolCall modpibCall(const QString &option, const QString &value, const QString &
 {
     // The address is not secret; the keys are.
     const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
-    return toolCall(Tool::modpib, { option, value, pibPath }, shortStepMs, hidden);
+    return toolCall(Tool::modpib, { option, value, pibPath }, TimeOut::localStepMs, hidden);
 }
 
 QString modpibOption(ParameterField field)
@@ -51,7 +50,7 @@ QString modpibOption(ParameterField field)
 
 ToolCall hpavkeyCall(const QString &devicePassword)
 {
-    return toolCall(Tool::hpavkey, { QStringLiteral("-D"), devicePassword }, shortStepMs, { 1 });
+    return toolCall(Tool::hpavkey, { QStringLiteral("-D"), devicePassword }, TimeOut::localStepMs, { 1 });
 }
 
 ToolCall qcaFlashCall(
@@ -60,21 +59,21 @@ ToolCall qcaFlashCall(
     return toolCall(qcaInitProgram(device),
         { QStringLiteral("-e"), QStringLiteral("-i"), pcapIndex, QStringLiteral("-D"), dak, QStringLiteral("-N"),
             nvmPath, QStringLiteral("-P"), pibPath, QStringLiteral("-FF"), QStringLiteral("-R"), device.address },
-        longStepMs, { 4 });
+        TimeOut::firmwareWriteMs, { 4 });
 }
 
 ToolCall networkHfidCall(const QString &interfaceAddress)
 {
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("avln") },
-        longStepMs);
+        TimeOut::firmwareWriteMs);
 }
 
 ToolCall upgradeImageCall(const QString &interfaceAddress, const QString &imagePath, const QString &deviceAddress)
 {
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("upgrade_ggl"), imagePath, QStringLiteral("-m"), deviceAddress },
-        longStepMs);
+        TimeOut::firmwareWriteMs);
 }
 
 ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAddress)
@@ -82,7 +81,7 @@ ToolCall deviceHfidCall(const QString &interfaceAddress, const QString &deviceAd
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("get_hfid"), QStringLiteral("manufacturer"), QStringLiteral("-m"),
             deviceAddress },
-        30000);
+        TimeOut::adapterRequestMs);
 }
 
 ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, const QString &deviceAddress)
@@ -90,13 +89,13 @@ ToolCall setUserHfidCall(const QString &interfaceAddress, const QString &hfid, c
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("set_hfid"), QStringLiteral("user"), hfid, QStringLiteral("-m"),
             deviceAddress },
-        30000);
+        TimeOut::adapterRequestMs);
 }
 
 bool qcaFlashSucceeded(const ToolResult &result)
 {
     return callSucceeded(result, [](const QString &output) {
-        return output.contains(QLatin1String("Reset Device")) && !output.contains(QLatin1String("Error"))
+        return output.contains(QLatin1String("Reset Device")) && namesNoError(output)
             && !output.contains(QLatin1String("Device refused request"));
     });
 }
@@ -104,7 +103,7 @@ bool qcaFlashSucceeded(const ToolResult &result)
 bool brcmImageWritten(const ToolResult &result)
 {
     return callSucceeded(
-        result, [](const QString &output) { return output.contains(QLatin1String("upgrade_ggl() Done.")); });
+        result, [](const QString &output) { return broadcomCommandDone(output, QStringLiteral("upgrade_ggl")); });
 }
 
 AdapterReply parameterWriteReply(const ToolCall &call, const ToolResult &result)

@@ -1,6 +1,8 @@
 #include "maintenance/FirmwareRules.h"
 
 #include "discovery/Device.h"
+#include "tools/TimeOuts.h"
+#include "tools/ToolVerdicts.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,8 +223,7 @@ QString extractorProgram()
 
 ToolCall extractorCall(const QString &program, const QString &password, const QString &archive, const QString &folder)
 {
-    constexpr int extractTimeoutMs = 30000;
-    ToolCall call = toolCall(program, { QStringLiteral("-P"), password, archive }, extractTimeoutMs, { 1 });
+    ToolCall call = toolCall(program, { QStringLiteral("-P"), password, archive }, TimeOut::extractMs, { 1 });
     call.workingDirectory = folder;
     // Info-ZIP says why it could not open an archive on standard error.
     call.readsErrorOutput = true;
@@ -236,7 +237,7 @@ int restartWaitMs(const Device &device)
 
 bool isToolFailureLine(const QString &program, const QString &line)
 {
-    if (line.contains(QLatin1String("Error")))
+    if (!namesNoError(line))
         return true;
     QString name = QFileInfo(program).fileName();
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))

@@ -1,7 +1,9 @@
 #include "qos/PriorityParameter.h"
 
 #include "base/Texts.h"
+#include "tools/TimeOuts.h"
 #include "tools/ToolNames.h"
+#include "tools/ToolVerdicts.h"
 
 #include <QRegularExpression>
 
@@ -11,8 +13,6 @@ namespace {
 
 const QString parameterName = QStringLiteral("connectionmgr_connection_data");
 const QString freeElement(priorityElementLength, QLatin1Char('f'));
-constexpr int readTimeoutMs = 30000;
-constexpr int writeTimeoutMs = 60000;
 
 // The codes of the three lists, in list order, at characters 4-5 of an element.
 const std::array<QString, qosLevelCount> priorityCodes {
@@ -128,7 +128,7 @@ ToolCall priorityReadCall(const QString &interfaceAddress, const QString &device
 {
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("apfw_get_param"), parameterName, QStringLiteral("-m"), deviceAddress },
-        readTimeoutMs);
+        TimeOut::adapterRequestMs);
 }
 
 ToolCall priorityWriteCall(const QString &interfaceAddress, const QString &value, const QString &deviceAddress)
@@ -136,11 +136,10 @@ ToolCall priorityWriteCall(const QString &interfaceAddress, const QString &value
     return toolCall(Tool::l2command,
         { interfaceAddress, QStringLiteral("set_param_array"), parameterName, value, QStringLiteral("-m"),
             deviceAddress },
-        writeTimeoutMs);
+        TimeOut::priorityWriteMs);
 }
 
 bool isPriorityWriteDone(const QString &output)
 {
-    return output.contains(QStringLiteral("[set_param_array_common] Done."))
-        && !output.contains(QStringLiteral("Error"));
+    return output.contains(QStringLiteral("[set_param_array_common] Done.")) && namesNoError(output);
 }

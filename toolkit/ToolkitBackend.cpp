@@ -4,6 +4,7 @@
 #include "toolkit/ToolkitCalls.h"
 #include "tools/CallFault.h"
 #include "tools/SecretScrubber.h"
+#include "tools/TimeOuts.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRunner.h"
 #include "tools/ToolWait.h"
@@ -33,7 +34,6 @@ const char missingPrivilege[] = QT_TRANSLATE_NOOP("Toolkit",
 
 const QString localPort = QStringLiteral("mii");
 const QString remotePort = QStringLiteral("PLC");
-constexpr int secretTimeoutMs = 3000;
 
 bool isKnown(const DeviceList &devices, const QString &address)
 {
@@ -69,7 +69,8 @@ QString broadcomNeedsItsTool()
 QString privilegedPrograms()
 {
     QStringList programs;
-    for (const QString &name : { plcManager, ampManager, QStringLiteral("plcstat"), QStringLiteral("plcrate") }) {
+    for (const QString &name :
+        { ToolkitProgram::plctool, ToolkitProgram::amptool, ToolkitProgram::plcstat, ToolkitProgram::plcrate }) {
         const QString path = ToolkitBackend::installedProgram(name);
         programs << (path.isEmpty() ? name : path);
     }
@@ -145,9 +146,9 @@ void ToolkitBackend::findAdapters(ChipMaker maker, HostInterfaceList &interfaces
         }
         return;
     }
-    findLocalAdapters(plcManager, interfaces, devices);
+    findLocalAdapters(ToolkitProgram::plctool, interfaces, devices);
     // The older chips answer their own tool only.
-    findLocalAdapters(ampManager, interfaces, devices);
+    findLocalAdapters(ToolkitProgram::amptool, interfaces, devices);
     const HostInterface linked = pickLinkedInterface(interfaces);
     if (!linked.name.isEmpty())
         findNetworkMembers(linked.name, devices);
@@ -155,7 +156,7 @@ void ToolkitBackend::findAdapters(ChipMaker maker, HostInterfaceList &interfaces
 
 void ToolkitBackend::findLocalAdapters(const QString &manager, HostInterfaceList &interfaces, DeviceList &devices)
 {
-    const QString chipFamily = manager == ampManager ? chipFamilyQcaAmp : chipFamilyQcaPlc;
+    const QString chipFamily = manager == ToolkitProgram::amptool ? chipFamilyQcaAmp : chipFamilyQcaPlc;
     for (HostInterface &hostInterface : interfaces) {
         // One adapter is cabled to an interface: one that answered is not asked again.
         if (hostInterface.linked || hostInterface.name.isEmpty())
@@ -178,14 +179,14 @@ void ToolkitBackend::findNetworkMembers(const QString &interfaceName, DeviceList
     for (const QString &station : remoteStations(topology)) {
         if (isKnown(devices, station))
             continue;
-        const ToolCall read = toolkitIdentityCall(plcManager, interfaceName, station);
+        const ToolCall read = toolkitIdentityCall(ToolkitProgram::plctool, interfaceName, station);
         const ToolResult result = runToolkit(read);
         if (const std::optional<IdentityBlock> block
             = callFault(result) == CallFault::None ? findIdentityBlock(result.output, station) : std::nullopt) {
             devices << deviceOf(*block, remotePort, chipFamilyQcaPlc);
             continue;
         }
-        const ToolResult olderResult = runToolkit(toolkitIdentityCall(ampManager, interfaceName, station));
+        const ToolResult olderResult = runToolkit(toolkitIdentityCall(ToolkitProgram::amptool, interfaceName, station));
         if (const std::optional<IdentityBlock> block = callFault(olderResult) == CallFault::None
                 ? findIdentityBlock(olderResult.output, station)
                 : std::nullopt) {
@@ -198,7 +199,8 @@ void ToolkitBackend::findNetworkMembers(const QString &interfaceName, DeviceList
                                     .arg(station, interfaceName, why);
         devices << Device(station, remotePort, QString(), QString(), chipFamilyQcaPlc, QString(), QString(), QString());
     }
-    for (const IdentityBlock &block : identitiesOf(runToolkit(toolkitIdentityOfAllCall(ampManager, interfaceName)))) {
+    for (const IdentityBlock &block :
+        identitiesOf(runToolkit(toolkitIdentityOfAllCall(ToolkitProgram::amptool, interfaceName)))) {
         if (!isKnown(devices, block.mac))
             devices << deviceOf(block, remotePort, chipFamilyQcaAmp);
     }
@@ -247,7 +249,7 @@ AdapterValue ToolkitBackend::devicePassword(const Device &device)
 
 AdapterValue ToolkitBackend::accessKey(const QString &devicePassword)
 {
-    return derivedSecret(toolkitKeyDerivationCall(QStringLiteral("-D"), devicePassword, secretTimeoutMs), true);
+    return derivedSecret(toolkitKeyDerivationCall(QStringLiteral("-D"), devicePassword, TimeOut::localStepMs), true);
 }
 
 AdapterValue ToolkitBackend::networkKey(const HostInterface &linked, const Device &device)

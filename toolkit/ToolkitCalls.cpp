@@ -1,6 +1,7 @@
 #include "toolkit/ToolkitCalls.h"
 
 #include "tools/CallFault.h"
+#include "tools/TimeOuts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -8,10 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-// The toolkit's own read time-out is 50 ms per answer; these bound a whole call.
-constexpr int toolkitCallTimeoutMs = 30000;
-constexpr int keyTimeoutMs = 3000;
 
 // What the toolkit says when no answer came within its wait.
 const QString noAnswerMark = QStringLiteral("Read timeout or network error");
@@ -22,7 +19,7 @@ const QStringList failureMarks = { noAnswerMark, QStringLiteral("Send timeout or
     QStringLiteral("No such device"), QStringLiteral("can't"), QStringLiteral("Permission denied") };
 
 ToolCall managerCall(const QString &manager, const QString &interfaceName, const QStringList &arguments,
-    int timeoutMs = toolkitCallTimeoutMs, const QList<int> &hidden = {})
+    int timeoutMs = TimeOut::adapterRequestMs, const QList<int> &hidden = {})
 {
     ToolCall call = toolCall(manager,
         QStringList { QStringLiteral("-e"), QStringLiteral("-i"), interfaceName } + arguments, timeoutMs, hidden);
@@ -47,7 +44,7 @@ const QString factoryResetConfirmation = QStringLiteral("Restoring ...");
 const QString resetConfirmation = QStringLiteral("Resetting ...");
 QString toolkitManagerOf(const QString &chipFamily)
 {
-    return chipFamily == chipFamilyQcaAmp ? ampManager : plcManager;
+    return chipFamily == chipFamilyQcaAmp ? ToolkitProgram::amptool : ToolkitProgram::plctool;
 }
 
 ToolCall toolkitIdentityCall(const QString &manager, const QString &interfaceName, const QString &address)
@@ -65,19 +62,19 @@ ToolCall toolkitIdentityOfAllCall(const QString &manager, const QString &interfa
 
 ToolCall toolkitTopologyCall(const QString &interfaceName)
 {
-    return managerCall(QStringLiteral("plcstat"), interfaceName, { QStringLiteral("-t") });
+    return managerCall(ToolkitProgram::plcstat, interfaceName, { QStringLiteral("-t") });
 }
 
 ToolCall toolkitRatesCall(const QString &interfaceName)
 {
-    return managerCall(QStringLiteral("plcrate"), interfaceName, {});
+    return managerCall(ToolkitProgram::plcrate, interfaceName, {});
 }
 
 ToolCall toolkitDevicePasswordCall(const QString &deviceHex)
 {
     // Without "-m" Debian's mac2pw draws a random password instead of the adapter's.
-    ToolCall call
-        = toolCall(QStringLiteral("mac2pw"), { QStringLiteral("-m"), QStringLiteral("-q"), deviceHex }, keyTimeoutMs);
+    ToolCall call = toolCall(
+        ToolkitProgram::mac2pw, { QStringLiteral("-m"), QStringLiteral("-q"), deviceHex }, TimeOut::localStepMs);
     call.readsErrorOutput = true; // its complaints say why there is no password
     return call;
 }
@@ -85,7 +82,7 @@ ToolCall toolkitDevicePasswordCall(const QString &deviceHex)
 ToolCall toolkitKeyDerivationCall(const QString &option, const QString &password, int timeoutMs)
 {
     // "--": a typed password that begins with "-" is a password, not options.
-    ToolCall call = toolCall(QStringLiteral("hpavkey"), { option, QStringLiteral("--"), password }, timeoutMs, { 2 });
+    ToolCall call = toolCall(ToolkitProgram::hpavkey, { option, QStringLiteral("--"), password }, timeoutMs, { 2 });
     call.readsErrorOutput = true;
     return call;
 }
@@ -94,14 +91,14 @@ ToolCall toolkitRemoteKeyCall(const QString &manager, const QString &interfaceNa
     const QString &nmk, const QString &dak)
 {
     return managerCall(manager, interfaceName,
-        { QStringLiteral("-J"), address, QStringLiteral("-K"), nmk, QStringLiteral("-D"), dak }, toolkitCallTimeoutMs,
-        { 6, 8 });
+        { QStringLiteral("-J"), address, QStringLiteral("-K"), nmk, QStringLiteral("-D"), dak },
+        TimeOut::adapterRequestMs, { 6, 8 });
 }
 
 ToolCall toolkitLocalKeyCall(const QString &manager, const QString &interfaceName, const QString &nmk)
 {
     return managerCall(
-        manager, interfaceName, { QStringLiteral("-M"), QStringLiteral("-K"), nmk }, toolkitCallTimeoutMs, { 5 });
+        manager, interfaceName, { QStringLiteral("-M"), QStringLiteral("-K"), nmk }, TimeOut::adapterRequestMs, { 5 });
 }
 
 ToolCall toolkitFactoryResetCall(
@@ -138,7 +135,7 @@ ToolCall toolkitParameterCall(const QString &option, const QString &value, const
 {
     // The address is not secret; the keys are.
     const QList<int> hidden = option == QLatin1String("-M") ? QList<int>() : QList<int> { 1 };
-    ToolCall call = toolCall(QStringLiteral("modpib"), { option, value, pibPath }, timeoutMs, hidden);
+    ToolCall call = toolCall(ToolkitProgram::modpib, { option, value, pibPath }, timeoutMs, hidden);
     // Its complaints ("can't open ...: Permission denied") say why the parameters were not written.
     call.readsErrorOutput = true;
     return call;

@@ -10,8 +10,17 @@
 // Debian's open toolkit for Qualcomm Atheros adapters (plc-utils): its calls, and the readings of what
 // it prints. The toolkit names an interface by its name ("eth0"), not by a capture number.
 
-inline const QString plcManager = QStringLiteral("plctool");
-inline const QString ampManager = QStringLiteral("amptool");
+// The toolkit's programs, by the names they are installed under. Every call names them through here.
+namespace ToolkitProgram {
+// The managers of the two families of adapters: "plc" chips and the older "amp" ones.
+inline const QString plctool = QStringLiteral("plctool");
+inline const QString amptool = QStringLiteral("amptool");
+inline const QString plcstat = QStringLiteral("plcstat");
+inline const QString plcrate = QStringLiteral("plcrate");
+inline const QString mac2pw = QStringLiteral("mac2pw");
+inline const QString hpavkey = QStringLiteral("hpavkey");
+inline const QString modpib = QStringLiteral("modpib");
+} // namespace ToolkitProgram
 
 // The toolkit program that manages adapters of `chipFamily`: amptool for "qca amp", plctool otherwise.
 QString toolkitManagerOf(const QString &chipFamily);

@@ -3,6 +3,7 @@
 #include "base/BoundedText.h"
 #include "toolkit/ToolkitCalls.h"
 #include "tools/SecretScrubber.h"
+#include "tools/TimeOuts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,7 +17,6 @@ class ToolkitTexts
     Q_DECLARE_TR_FUNCTIONS(Toolkit)
 };
 
-constexpr int derivationTimeoutMs = 3000;
 const QString localPort = QStringLiteral("mii");
 
 // A key set and read back when it was started: collecting it only hands over the reply.
@@ -56,7 +56,7 @@ AdapterReply ToolkitBackend::setNetworkKey(
     run.interfaceName = linked.name;
     run.secrets << networkPassword;
     const AdapterValue nmk = derivedSecret(
-        toolkitKeyDerivationCall(QStringLiteral("-M"), networkPassword, derivationTimeoutMs), true, run.secrets);
+        toolkitKeyDerivationCall(QStringLiteral("-M"), networkPassword, TimeOut::localStepMs), true, run.secrets);
     if (!nmk.found())
         return reply(AdapterReply::Status::NotAsked, QString(), nmk.failure);
     run.secrets << nmk.value << withoutColons(nmk.value);
@@ -76,13 +76,14 @@ AdapterReply ToolkitBackend::setNetworkKey(
         return reply(AdapterReply::Status::NotAsked, QString(), password.failure);
     run.secrets << password.value;
     const AdapterValue dak = derivedSecret(
-        toolkitKeyDerivationCall(QStringLiteral("-D"), password.value, derivationTimeoutMs), true, run.secrets);
+        toolkitKeyDerivationCall(QStringLiteral("-D"), password.value, TimeOut::localStepMs), true, run.secrets);
     if (!dak.found())
         return reply(AdapterReply::Status::NotAsked, QString(), dak.failure);
     run.secrets << dak.value << withoutColons(dak.value);
 
     // The local adapter carries the key to the remote one; its own key is read to return to it.
-    const Identity local = readIdentity({ plcManager, ampManager }, run.interfaceName, QString(), run.secrets);
+    const Identity local
+        = readIdentity({ ToolkitProgram::plctool, ToolkitProgram::amptool }, run.interfaceName, QString(), run.secrets);
     if (!local.block) {
         const QString line = local.status == AdapterReply::Status::Unanswered
             ? ToolkitTexts::tr("The adapter cabled to %1 does not answer: %2")

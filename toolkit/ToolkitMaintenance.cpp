@@ -5,6 +5,7 @@
 #include "toolkit/ToolkitCalls.h"
 #include "tools/CallFault.h"
 #include "tools/SecretScrubber.h"
+#include "tools/TimeOuts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -18,19 +19,14 @@ class ToolkitTexts
     Q_DECLARE_TR_FUNCTIONS(Toolkit)
 };
 
-constexpr int resetTimeoutMs = 30000;
-constexpr int parameterTimeoutMs = 3000;
-// A firmware write takes minutes.
-constexpr int flashTimeoutMs = 180000;
-
 } // namespace
 
 AdapterReply ToolkitBackend::factoryReset(const HostInterface &linked, const Device &device)
 {
     if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
         return reply(AdapterReply::Status::NotAsked, QString(), missing);
-    return reply(confirmedCall(
-        toolkitFactoryResetCall(toolkitManagerOf(device.chipFamily), linked.name, device.address, resetTimeoutMs),
+    return reply(confirmedCall(toolkitFactoryResetCall(toolkitManagerOf(device.chipFamily), linked.name, device.address,
+                                   TimeOut::adapterRequestMs),
         factoryResetConfirmation, linked.name, {}));
 }
 
@@ -38,7 +34,7 @@ AdapterReply ToolkitBackend::factoryReset(const HostInterface &linked, const Dev
 // ("modpib: can't open ..."), which it prints on standard error, read along.
 AdapterReply ToolkitBackend::writeParameter(ParameterField field, const QString &value, const QString &pibPath)
 {
-    const ToolCall call = toolkitParameterCall(modpibOption(field), value, pibPath, parameterTimeoutMs);
+    const ToolCall call = toolkitParameterCall(modpibOption(field), value, pibPath, TimeOut::localStepMs);
     return parameterWriteReply(call, runToolkit(call));
 }
 
@@ -53,8 +49,8 @@ AdapterReply ToolkitBackend::flash(const HostInterface &linked, const Device &de
     for (const QString &secret : images.secrets)
         secrets += keyForms(secret);
     QString words;
-    for (const ToolkitStep &step :
-        toolkitFlashSteps(manager, linked.name, images.nvmPath, images.pibPath, device.address, flashTimeoutMs)) {
+    for (const ToolkitStep &step : toolkitFlashSteps(
+             manager, linked.name, images.nvmPath, images.pibPath, device.address, TimeOut::firmwareWriteMs)) {
         const Step done = confirmedCall(step.call, step.confirmation, linked.name, secrets);
         if (!done.words.isEmpty())
             words += done.words + QLatin1Char('\n');
