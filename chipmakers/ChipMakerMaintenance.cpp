@@ -55,8 +55,7 @@ AdapterValue ChipMakerBackend::accessKey(const QString &devicePassword)
 // Read the way a scan reads it: the scan's reading may be older than a key change since.
 AdapterValue ChipMakerBackend::networkKey(const HostInterface &linked, const Device &device)
 {
-    const QString scope
-        = device.linkedInterface == QLatin1String("mii") ? QStringLiteral("local") : QStringLiteral("all");
+    const QString scope = isQcaLocalAdapter(device) ? QStringLiteral("local") : QStringLiteral("all");
     const ToolCall call = qcaIdentityCall(qcaInitProgram(device), linked.pcapIndex, scope);
     const ToolResult result = runner().run(call);
     // A dump cut short, at the time-out or at the bound, may end inside the key.

@@ -29,6 +29,17 @@ inline const QString chipFamilyBroadcom = QStringLiteral("brcm");
 inline const QString chipFamilyQcaPlc = QStringLiteral("qca plc");
 inline const QString chipFamilyQcaAmp = QStringLiteral("qca amp");
 
+// The ports by which Qualcomm Atheros discovery, on either path, names the adapter cabled to the PC
+// and the remote ones.
+inline const QString qcaLocalPort = QStringLiteral("mii");
+inline const QString qcaRemotePort = QStringLiteral("PLC");
+
+// Whether the record is of the Qualcomm Atheros adapter cabled to the PC.
+inline bool isQcaLocalAdapter(const Device &device)
+{
+    return device.linkedInterface == qcaLocalPort;
+}
+
 // Every operation picks its tools by this: "brcm" exactly takes the Broadcom path, any other tag the
 // Qualcomm Atheros one.
 inline bool isBroadcom(const Device &device)

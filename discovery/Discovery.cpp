@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString localAdapterPort = QStringLiteral("mii");
-const QString remoteAdapterPort = QStringLiteral("PLC");
-
 ToolCall scanCall(const QString &program, const QStringList &arguments)
 {
     return toolCall(program, arguments, TimeOut::adapterRequestMs);
@@ -46,7 +43,7 @@ void discoverLocalQcaDevices(ToolRunner &runner, const QString &tool, const QStr
             if (!block.isUsable())
                 continue;
             interfaces[i].linked = true;
-            devices << deviceFromIdentity(block, localAdapterPort, chipFamily);
+            devices << deviceFromIdentity(block, qcaLocalPort, chipFamily);
         }
     }
 }
@@ -60,7 +57,7 @@ void discoverRemoteQcaDevices(
     const ToolResult result = runner.run(qcaIdentityCall(tool, pcapIndex, QStringLiteral("all")));
     for (const IdentityBlock &block : parseIdentityBlocks(result.output)) {
         if ((block.isUsable() || block.isUnread()) && !isKnownAddress(devices, block.mac.toLower()))
-            devices << deviceFromIdentity(block, remoteAdapterPort, chipFamily);
+            devices << deviceFromIdentity(block, qcaRemotePort, chipFamily);
     }
 }
 

@@ -232,7 +232,7 @@ ToolCall extractorCall(const QString &program, const QString &password, const QS
 
 int restartWaitMs(const Device &device)
 {
-    return device.linkedInterface == QLatin1String("mii") ? 5000 : 12000;
+    return isQcaLocalAdapter(device) ? 5000 : 12000;
 }
 
 bool isToolFailureLine(const QString &program, const QString &line)

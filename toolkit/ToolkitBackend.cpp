@@ -32,9 +32,6 @@ const char missingPrivilege[] = QT_TRANSLATE_NOOP("Toolkit",
     "The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right "
     "instead of running this program as root, for example: sudo setcap cap_net_raw+ep %1");
 
-const QString localPort = QStringLiteral("mii");
-const QString remotePort = QStringLiteral("PLC");
-
 bool isKnown(const DeviceList &devices, const QString &address)
 {
     return std::any_of(devices.cbegin(), devices.cend(),
@@ -164,7 +161,7 @@ void ToolkitBackend::findLocalAdapters(const QString &manager, HostInterfaceList
         for (const IdentityBlock &block : identitiesOf(runToolkit(toolkitIdentityCall(manager, hostInterface.name)))) {
             hostInterface.linked = true;
             if (!isKnown(devices, block.mac))
-                devices << deviceOf(block, localPort, chipFamily);
+                devices << deviceOf(block, qcaLocalPort, chipFamily);
         }
     }
 }
@@ -183,26 +180,27 @@ void ToolkitBackend::findNetworkMembers(const QString &interfaceName, DeviceList
         const ToolResult result = runToolkit(read);
         if (const std::optional<IdentityBlock> block
             = callFault(result) == CallFault::None ? findIdentityBlock(result.output, station) : std::nullopt) {
-            devices << deviceOf(*block, remotePort, chipFamilyQcaPlc);
+            devices << deviceOf(*block, qcaRemotePort, chipFamilyQcaPlc);
             continue;
         }
         const ToolResult olderResult = runToolkit(toolkitIdentityCall(ToolkitProgram::amptool, interfaceName, station));
         if (const std::optional<IdentityBlock> block = callFault(olderResult) == CallFault::None
                 ? findIdentityBlock(olderResult.output, station)
                 : std::nullopt) {
-            older << deviceOf(*block, remotePort, chipFamilyQcaAmp);
+            older << deviceOf(*block, qcaRemotePort, chipFamilyQcaAmp);
             continue;
         }
         const QString why = identityReadFailure(read, result).simplified();
         qWarning().noquote() << QStringLiteral("%1 is in the station list of the adapter cabled to %2, but its "
                                                "identity could not be read: %3")
                                     .arg(station, interfaceName, why);
-        devices << Device(station, remotePort, QString(), QString(), chipFamilyQcaPlc, QString(), QString(), QString());
+        devices << Device(
+            station, qcaRemotePort, QString(), QString(), chipFamilyQcaPlc, QString(), QString(), QString());
     }
     for (const IdentityBlock &block :
         identitiesOf(runToolkit(toolkitIdentityOfAllCall(ToolkitProgram::amptool, interfaceName)))) {
         if (!isKnown(devices, block.mac))
-            devices << deviceOf(block, remotePort, chipFamilyQcaAmp);
+            devices << deviceOf(block, qcaRemotePort, chipFamilyQcaAmp);
     }
     for (const Device &device : older) {
         if (!isKnown(devices, device.address))
@@ -256,7 +254,7 @@ AdapterValue ToolkitBackend::networkKey(const HostInterface &linked, const Devic
 {
     if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
         return { QString(), missing };
-    const bool local = device.linkedInterface == localPort;
+    const bool local = isQcaLocalAdapter(device);
     const Identity identity
         = readIdentity({ toolkitManagerOf(device.chipFamily) }, linked.name, local ? QString() : device.address, {});
     if (!identity.block)

@@ -17,8 +17,6 @@ class ToolkitTexts
     Q_DECLARE_TR_FUNCTIONS(Toolkit)
 };
 
-const QString localPort = QStringLiteral("mii");
-
 // A key set and read back when it was started: collecting it only hands over the reply.
 class KeyReply : public PendingReply
 {
@@ -67,7 +65,7 @@ AdapterReply ToolkitBackend::setNetworkKey(
         result.report = replaceSecrets(result.report, run.secrets);
         return result;
     };
-    if (device.linkedInterface == localPort)
+    if (isQcaLocalAdapter(device))
         return scrubbed(setLocalNetworkKey(run, device, withoutColons(nmk.value)));
 
     // A remote adapter checks the key it is given against its access key, which its device password gives.
