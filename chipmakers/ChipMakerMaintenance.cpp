@@ -23,14 +23,16 @@ AdapterValue valueOf(const DerivedSecret &secret)
 }
 
 // A call judged by `confirmed`, its success rule; any other end is a refusal when the tool ran whole
-// and a fault when it did not. The report is what the call printed, then its fault.
+// (a silence when the tool says the adapter gave no answer at all, in the words all the chip makers'
+// tools use for it) and a fault when it did not. The report is what the call printed, then its fault.
 AdapterReply replyOf(const ToolCall &call, const ToolResult &result, bool confirmed)
 {
     AdapterReply reply;
     if (confirmed)
         reply.status = AdapterReply::Status::Confirmed;
     else if (callFault(result) == CallFault::None)
-        reply.status = AdapterReply::Status::Refused;
+        reply.status
+            = keyCallUnanswered(result.output) ? AdapterReply::Status::Unanswered : AdapterReply::Status::Refused;
     else
         reply.status = AdapterReply::Status::Faulted;
     if (callFault(result) != CallFault::NotStarted)
