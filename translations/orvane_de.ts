@@ -141,10 +141,6 @@ Firmware-Datum: %3</translation>
 %1</translation>
     </message>
     <message>
-        <source>%1 did not list the adapter&apos;s network key.</source>
-        <translation>%1 hat den Netzwerkschlüssel des Adapters nicht ausgegeben.</translation>
-    </message>
-    <message>
         <source>Cannot find proper file image in nlist.</source>
         <translation>In der nlist wurde keine passende Firmware-Datei gefunden.</translation>
     </message>
@@ -187,18 +183,6 @@ Firmware-Datum: %3</translation>
     <message>
         <source>==== ERROR@@ ====</source>
         <translation>==== FEHLER@@ ====</translation>
-    </message>
-    <message>
-        <source>%1 gave no identification:
-%2</source>
-        <translation>%1 hat keine Kennung geliefert:
-%2</translation>
-    </message>
-    <message>
-        <source>%1 gave no single identification:
-%2</source>
-        <translation>%1 hat keine eindeutige Kennung geliefert:
-%2</translation>
     </message>
     <message>
         <source>Restoring the identification…</source>
@@ -503,16 +487,6 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
 %1</translation>
     </message>
     <message>
-        <source>%1 printed no value line:
-%2</source>
-        <translation>%1 hat keine Wertzeile ausgegeben:
-%2</translation>
-    </message>
-    <message>
-        <source>The value line has no line break at its end, so it may be cut short.</source>
-        <translation>Die Wertzeile endet ohne Zeilenumbruch und ist daher womöglich abgeschnitten.</translation>
-    </message>
-    <message>
         <source>The value holds characters that are not hexadecimal digits.</source>
         <translation>Der Wert enthält Zeichen, die keine Hexadezimalziffern sind.</translation>
     </message>
@@ -556,36 +530,12 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>%1 hat die Anfrage nicht bestätigt.</translation>
     </message>
     <message>
-        <source>%1 has no counterpart in the toolkit.</source>
-        <translation>Für %1 gibt es im Toolkit kein Gegenstück.</translation>
-    </message>
-    <message>
-        <source>Broadcom adapters need the chip maker&apos;s tool.</source>
-        <translation>Broadcom-Adapter benötigen das Programm des Chipherstellers.</translation>
-    </message>
-    <message>
-        <source>no network interface has the address &quot;%1&quot;.</source>
-        <translation>keine Netzwerkschnittstelle hat die Adresse „%1“.</translation>
-    </message>
-    <message>
         <source>%1 did not take the new key.</source>
         <translation>%1 hat den neuen Schlüssel nicht übernommen.</translation>
     </message>
     <message>
-        <source>%1: not installed</source>
-        <translation>%1: nicht installiert</translation>
-    </message>
-    <message>
         <source>The toolkit may not send raw network frames, so no adapter can be reached. Give its programs that one right instead of running this program as root, for example: sudo setcap cap_net_raw+ep %1</source>
         <translation>Das Toolkit darf keine Netzwerk-Frames direkt senden, daher ist kein Adapter erreichbar. Geben Sie seinen Programmen genau dieses Recht, statt dieses Programm als root auszuführen, zum Beispiel: sudo setcap cap_net_raw+ep %1</translation>
-    </message>
-    <message>
-        <source>the keys could not be derived: %1</source>
-        <translation>die Schlüssel konnten nicht abgeleitet werden: %1</translation>
-    </message>
-    <message>
-        <source>the adapter cabled to %1 confirmed the key, then did not answer: %2</source>
-        <translation>der an %1 angeschlossene Adapter hat den Schlüssel bestätigt und danach nicht mehr geantwortet: %2</translation>
     </message>
     <message>
         <source>%1 still answers with its old key: it did not take the new one (is its device password right?)</source>
@@ -620,20 +570,60 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <translation>%1 hat keine Kennung ausgegeben.</translation>
     </message>
     <message>
-        <source>the adapter cabled to %1 could not be read: %2</source>
-        <translation>der an %1 angeschlossene Adapter konnte nicht gelesen werden: %2</translation>
-    </message>
-    <message>
         <source>%1 could not be read through the adapter cabled to %2, so it was not keyed: %3</source>
         <translation>%1 konnte über den an %2 angeschlossenen Adapter nicht gelesen werden und hat den Schlüssel daher nicht erhalten: %3</translation>
     </message>
     <message>
-        <source>the adapter cabled to %1 does not answer: %2</source>
-        <translation>der an %1 angeschlossene Adapter antwortet nicht: %2</translation>
-    </message>
-    <message>
         <source>%1 does not answer through the adapter cabled to %2, so it was not keyed: %3</source>
         <translation>%1 antwortet nicht über den an %2 angeschlossenen Adapter und hat den Schlüssel daher nicht erhalten: %3</translation>
+    </message>
+    <message>
+        <source>Broadcom adapters need the chip maker&apos;s tool, which Debian&apos;s toolkit does not replace.</source>
+        <translation>Broadcom-Adapter brauchen das Programm des Chipherstellers, das Debians Werkzeugsammlung nicht ersetzt.</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 is %2, not %3.</source>
+        <translation>Der mit %1 verkabelte Adapter ist %2, nicht %3.</translation>
+    </message>
+    <message>
+        <source>%1 did not list the adapter&apos;s network key.</source>
+        <translation>%1 hat den Netzwerkschlüssel des Adapters nicht aufgeführt.</translation>
+    </message>
+    <message>
+        <source>No interface of this PC has an adapter cabled to it.</source>
+        <translation>An keiner Schnittstelle dieses PCs ist ein Adapter angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 does not answer: %2</source>
+        <translation>Der mit %1 verkabelte Adapter antwortet nicht: %2</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 could not be read: %2</source>
+        <translation>Der mit %1 verkabelte Adapter konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to answer on its new key</source>
+        <translation>Warten, bis %1 mit seinem neuen Schlüssel antwortet</translation>
+    </message>
+    <message>
+        <source>The adapter cabled to %1 confirmed the key, then did not answer: %2</source>
+        <translation>Der mit %1 verkabelte Adapter hat den Schlüssel bestätigt und dann nicht mehr geantwortet: %2</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to answer</source>
+        <translation>Warten, bis %1 antwortet</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to leave its old network</source>
+        <translation>Warten, bis %1 sein altes Netzwerk verlässt</translation>
+    </message>
+    <message>
+        <source>Waiting for the adapter cabled to %1 to return to its own key</source>
+        <translation>Warten, bis der mit %1 verkabelte Adapter zu seinem eigenen Schlüssel zurückkehrt</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 to start again</source>
+        <translation>Warten, bis %1 wieder startet</translation>
     </message>
 </context>
 <context>
