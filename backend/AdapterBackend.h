@@ -56,6 +56,19 @@ public:
     virtual AdapterReply finish() = 0;
 };
 
+// A request whose reply was known when it was started: it was never sent, or it ran whole at once.
+class ReadyReply : public PendingReply
+{
+public:
+    explicit ReadyReply(AdapterReply reply)
+        : m_reply(std::move(reply))
+    { }
+    AdapterReply finish() override { return m_reply; }
+
+private:
+    AdapterReply m_reply;
+};
+
 // The fields of an adapter's parameter file (PIB) that a firmware upgrade makes the adapter's own.
 enum class ParameterField {
     Address,

@@ -84,20 +84,6 @@ private:
     AdapterReply m_reply;
 };
 
-// A request that was never sent: its reply is known at once.
-class KnownReply : public PendingReply
-{
-public:
-    explicit KnownReply(AdapterReply reply)
-        : m_reply(std::move(reply))
-    { }
-
-    AdapterReply finish() override { return m_reply; }
-
-private:
-    AdapterReply m_reply;
-};
-
 // Why a read that ended by itself gave no value line: the tool's own first words say best.
 QString noValueLine(const ToolCall &call, const ToolResult &result)
 {
@@ -163,7 +149,7 @@ std::unique_ptr<PendingReply> ChipMakerBackend::startNetworkKey(
         reply.status = AdapterReply::Status::NotAsked;
         reply.line = plan.failure;
         reply.report = plan.failure;
-        return std::make_unique<KnownReply>(reply);
+        return std::make_unique<ReadyReply>(reply);
     }
     return std::make_unique<StartedKeyCall>(device, plan.call, runner().start(plan.call));
 }

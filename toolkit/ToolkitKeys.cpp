@@ -17,19 +17,6 @@ class ToolkitTexts
     Q_DECLARE_TR_FUNCTIONS(Toolkit)
 };
 
-// A key set and read back when it was started: collecting it only hands over the reply.
-class KeyReply : public PendingReply
-{
-public:
-    explicit KeyReply(AdapterReply reply)
-        : m_reply(std::move(reply))
-    { }
-    AdapterReply finish() override { return m_reply; }
-
-private:
-    AdapterReply m_reply;
-};
-
 QString withoutColons(const QString &key)
 {
     return QString(key).remove(QLatin1Char(':'));
@@ -40,7 +27,7 @@ QString withoutColons(const QString &key)
 std::unique_ptr<PendingReply> ToolkitBackend::startNetworkKey(
     const HostInterface &linked, const Device &device, const QString &networkPassword)
 {
-    return std::make_unique<KeyReply>(setNetworkKey(linked, device, networkPassword));
+    return std::make_unique<ReadyReply>(setNetworkKey(linked, device, networkPassword));
 }
 
 AdapterReply ToolkitBackend::setNetworkKey(
