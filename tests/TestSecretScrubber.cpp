@@ -30,6 +30,7 @@ void TestSecretScrubber::scrub_data()
     QTest::newRow("split by CRLF") << "pw Npw-8hT2\r\nqLx9 ok\r\n" << npw << "pw ***\r\n ok\r\n";
     QTest::newRow("split by LF") << "pw Npw-8hT2q\nLx9 ok" << npw << "pw ***\n ok";
     QTest::newRow("split twice") << "N\r\npw-8hT2\nqLx9" << npw << "***\r\n\n";
+    QTest::newRow("a secret that holds a line break") << "pw ab\ncd9 ok" << QStringList { "ab\ncd9" } << "pw ***\n ok";
     QTest::newRow("split by a space stays") << "Npw-8hT2 qLx9" << npw << "Npw-8hT2 qLx9";
     QTest::newRow("other letter case stays") << "npw-8ht2qlx9" << npw << "npw-8ht2qlx9";
     QTest::newRow("several secrets") << "Error: DPW-77AB rejected for Npw-8hT2qLx9"

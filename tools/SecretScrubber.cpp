@@ -44,8 +44,19 @@ QString lineBreaksIn(QStringView text)
     return breaks;
 }
 
+QString withoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
 QString replaceSecret(const QString &text, const QString &secret)
 {
+    // Most texts hold no secret, and compiling its pattern costs far more than looking for its
+    // characters: the scrubbing runs on the GUI thread around every tool call.
+    if (!withoutLineBreaks(text).contains(withoutLineBreaks(secret)))
+        return text;
     QString scrubbed;
     int copied = 0;
     QRegularExpressionMatchIterator matches = secretPattern(secret).globalMatch(text);
