@@ -511,10 +511,11 @@ void TestToolkitMapping::keys_data()
                                       << Status::Unanswered << QString()
                                       << "The adapter cabled to pc0 does not answer: plctool: Read timeout"
                                       << QStringList();
-    QTest::newRow("keys not derived: the toolkit's words, nothing asked")
+    QTest::newRow("network key not derived: hpavkey's refusal, nothing asked of an adapter")
         << Verb::Key << remote
         << Answers { { "hpavkey", "-M", "hpavkey: " + networkPassword + ": bad password\n", "exit 1" } }
-        << QStringList { "hpavkey -M -- " + networkPassword } << Status::NotAsked << QString()
+        << QStringList { "hpavkey -M -- " + networkPassword } << Status::Refused
+        << "The network key could not be derived from the network password"
         << "hpavkey: ***: bad password" << QStringList { networkPassword };
     QTest::newRow("no device password: nothing asked")
         << Verb::Key << remote

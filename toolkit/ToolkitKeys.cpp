@@ -35,15 +35,17 @@ AdapterReply ToolkitBackend::setNetworkKey(
 {
     if (const QString missing = interfaceMissing(linked); !missing.isEmpty())
         return reply(AdapterReply::Status::NotAsked, QString(), missing);
-    // Nothing is asked without the keys; the reply's line is the tool's reason alone, which the operations
-    // introduce as the derivation that failed.
+    // Nothing is asked without the keys. Only a device password that cannot be had is "not asked", as it
+    // is on the chip makers' path, where the operations name it; a key that hpavkey will not derive is
+    // hpavkey's refusal, in a sentence that says which key.
     KeyRun run;
     run.interfaceName = linked.name;
     run.secrets << networkPassword;
     const AdapterValue nmk = derivedSecret(
         toolkitKeyDerivationCall(QStringLiteral("-M"), networkPassword, TimeOut::localStepMs), true, run.secrets);
     if (!nmk.found())
-        return reply(AdapterReply::Status::NotAsked, QString(), nmk.failure);
+        return reply(AdapterReply::Status::Refused, QString(),
+            ToolkitTexts::tr("The network key could not be derived from the network password: %1").arg(nmk.failure));
     run.secrets << nmk.value << withoutColons(nmk.value);
     // The toolkit's words on the way may quote a key it was given: scrubbed as its log is.
     const auto scrubbed = [&run](AdapterReply result) {
@@ -63,7 +65,9 @@ AdapterReply ToolkitBackend::setNetworkKey(
     const AdapterValue dak = derivedSecret(
         toolkitKeyDerivationCall(QStringLiteral("-D"), password.value, TimeOut::localStepMs), true, run.secrets);
     if (!dak.found())
-        return reply(AdapterReply::Status::NotAsked, QString(), dak.failure);
+        return reply(AdapterReply::Status::Refused, QString(),
+            ToolkitTexts::tr("The adapter's access key could not be derived from its device password: %1")
+                .arg(dak.failure));
     run.secrets << dak.value << withoutColons(dak.value);
 
     // The local adapter carries the key to the remote one; its own key is read to return to it.

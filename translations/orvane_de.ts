@@ -625,6 +625,14 @@ Das Fenster schließen, sobald die Aktualisierung beendet ist?</translation>
         <source>Waiting for %1 to start again</source>
         <translation>Warten, bis %1 wieder startet</translation>
     </message>
+    <message>
+        <source>The network key could not be derived from the network password: %1</source>
+        <translation>Der Netzwerkschlüssel konnte nicht aus dem Netzwerkkennwort abgeleitet werden: %1</translation>
+    </message>
+    <message>
+        <source>The adapter&apos;s access key could not be derived from its device password: %1</source>
+        <translation>Der Gerätezugangsschlüssel des Adapters konnte nicht aus seinem Gerätekennwort abgeleitet werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>Widget</name>
