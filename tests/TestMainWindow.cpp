@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 
 class TestMainWindow : public QObject
@@ -49,6 +50,7 @@ private slots:
     void tabGoesTileByTileAndSpaceOpensTheFocusedTile();
     void everyImageHasADoubleSizeForm();
     void backgroundsAreWhite();
+    void tilesAreStyledWithoutASheet();
     void sizeGripLeavesTheButtonUnderItWhole();
     void pageButtonsHaveNames();
     void scanKeepsTheWindowPainting();
@@ -426,6 +428,24 @@ void TestMainWindow::backgroundsAreWhite()
     menu->show();
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     QCOMPARE(paletteColourPatches(menu.get()), 0);
+}
+
+// Under a style sheet every widget of every tile would be polished and drawn through the sheet's
+// rules, most of what a tile costs; the tiles look the same drawn by a style of their own.
+void TestMainWindow::tilesAreStyledWithoutASheet()
+{
+    const auto underSheet = [](const QWidget *widget) { return widget->style()->inherits("QStyleSheetStyle"); };
+    QVERIFY(underSheet(button("buttonRefresh")));
+
+    QList<QWidget *> tiles { addTile(), addTile(), m_window->findChild<RootWidget *>("rootWidget") };
+    for (QWidget *tile : tiles) {
+        QWidgetList drawn { tile };
+        drawn += tile->findChildren<QWidget *>();
+        for (QWidget *above = tile->parentWidget(); above; above = above->parentWidget())
+            drawn << above;
+        for (const QWidget *widget : drawn)
+            QVERIFY2(!underSheet(widget), qPrintable(widget->objectName()));
+    }
 }
 
 // A dialog's size grip lies over the corner of its last button: the button's border shows through.

@@ -5,6 +5,7 @@
 #include "discovery/TileAccessibleTexts.h"
 #include "discovery/TileTexts.h"
 #include "ui/Prompter.h"
+#include "ui/TileStyle.h"
 #include "ui/maintenance/ConfigureDialog.h"
 
 #include <QAccessible>
@@ -52,6 +53,11 @@ QList<QWidget *> DeviceTile::tabStops() const
 void DeviceTile::disableUntilFilled()
 {
     setEnabled(false);
+}
+
+void DeviceTile::useTileStyle()
+{
+    TileStyle::instance().adopt(this);
 }
 
 void DeviceTile::setUpButtons()

@@ -48,6 +48,9 @@ protected:
 
     // For the constructor, right after the form is built: the tile stays disabled until setDevice().
     void disableUntilFilled();
+    // For the constructor, once the form is built: the tile and its form drawn as the window's sheet
+    // draws them.
+    void useTileStyle();
     // For the constructor, once the form is built: the buttons hidden, the tile's own Tab order.
     void setUpButtons();
     // For setDevice(), once the name is shown: what a screen reader says of the tile and its buttons.

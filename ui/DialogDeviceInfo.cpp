@@ -3,11 +3,13 @@
 #include "ui_DialogDeviceInfo.h"
 
 #include "base/BoundedText.h"
+#include "ui/WindowStyle.h"
 
 DialogDeviceInfo::DialogDeviceInfo(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::DialogDeviceInfo>())
 {
+    styleLikeItsWindow(this);
     ui->setupUi(this);
 }
 

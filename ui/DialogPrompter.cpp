@@ -1,10 +1,13 @@
 #include "ui/DialogPrompter.h"
 
 #include "ui/DialogDeviceInfo.h"
+#include "ui/WindowStyle.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -20,17 +23,38 @@ QMessageBox::StandardButton askWarning(
     QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe)
 {
     QMessageBox box(QMessageBox::Warning, captionOf(parent), text, buttons, parent);
+    styleLikeItsWindow(&box);
     box.setDefaultButton(safe);
     box.setEscapeButton(safe);
     return QMessageBox::StandardButton(box.exec());
+}
+
+// An information box made as QMessageBox::information() makes it, with the window's look: its first
+// accepting button is the default.
+QMessageBox::StandardButton askInformation(
+    QWidget *parent, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::NoButton, parent);
+    styleLikeItsWindow(&box);
+    auto *buttonBox = box.findChild<QDialogButtonBox *>();
+    for (uint mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
+        const uint button = buttons & mask;
+        if (!button)
+            continue;
+        QPushButton *added = box.addButton(QMessageBox::StandardButton(button));
+        if (!box.defaultButton() && buttonBox->buttonRole(added) == QDialogButtonBox::AcceptRole)
+            box.setDefaultButton(added);
+    }
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
 }
 
 } // namespace
 
 bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
 {
-    return QMessageBox::information(parent, captionOf(parent), text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return askInformation(parent, captionOf(parent), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool DialogPrompter::confirmDestructive(QWidget *parent, const QString &text)
@@ -57,7 +81,7 @@ void DialogPrompter::inform(QWidget *parent, const QString &text)
 
 void DialogPrompter::informUnder(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+    askInformation(parent, caption, text, QMessageBox::Ok);
 }
 
 std::optional<QString> DialogPrompter::askText(QWidget *parent, const QString &label, const QString &text)

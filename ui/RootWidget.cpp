@@ -12,6 +12,7 @@ RootWidget::RootWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     disableUntilFilled();
+    useTileStyle();
     setUpButtons();
 }
 

@@ -34,6 +34,7 @@ SubWidget::SubWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     disableUntilFilled();
+    useTileStyle();
     // The lines are drawn by the tile, in the cells the form leaves them, and a column right of the
     // buttons keeps its width without a widget.
     m_busLeft = new TileLine(Qt::Horizontal);

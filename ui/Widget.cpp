@@ -19,6 +19,7 @@
 #include "ui/Prompter.h"
 #include "ui/SubWidget.h"
 #include "ui/WindowPictures.h"
+#include "ui/WindowStyle.h"
 #include "ui/qos/QosDialog.h"
 
 #include <QDebug>
@@ -55,6 +56,15 @@ Widget::Widget(QWidget *parent)
 {
     WindowPictures pictures({ diagIcon, qosIcon, lockIcon, refreshIcon, leftIcon, rightIcon });
     m_ui->setupUi(this);
+    // The window's sheet goes on the parts of the window that are not the tiles' row; the window passes
+    // on what the sheet gave it.
+    setFont(windowFont(font()));
+    paintWhiteBehind(this);
+    paintWhiteBehind(m_ui->scrollAreaWidgetContents);
+    for (QWidget *part : std::initializer_list<QWidget *> { m_ui->labelOrvane, m_ui->buttonDiag, m_ui->buttonQos,
+             m_ui->buttonAutoLock, m_ui->buttonRefresh, m_ui->labelSimulated, m_ui->pageScan, m_ui->widgetNoAdapter,
+             m_ui->buttonPrev, m_ui->buttonNext, m_ui->labelWaiting })
+        part->setStyleSheet(windowStyleSheet());
     m_ui->buttonQos->hide();
     m_ui->rootWidget->clear();
     m_ui->labelOrvane->setText(headerText.arg(programVersion()));

@@ -14,6 +14,7 @@
 #include "ui/BusyButton.h"
 #include "ui/Prompter.h"
 #include "ui/UrlOpener.h"
+#include "ui/WindowStyle.h"
 
 ConfigureDialog::ConfigureDialog(QWidget *parent, RecordSource record, const HostInterface &linked)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -21,6 +22,7 @@ ConfigureDialog::ConfigureDialog(QWidget *parent, RecordSource record, const Hos
     , m_record(std::move(record))
     , m_linked(linked)
 {
+    styleLikeItsWindow(this);
     m_ui->setupUi(this);
     // Every click on the tile opens a new dialog; a closed one has no further use.
     setAttribute(Qt::WA_DeleteOnClose);

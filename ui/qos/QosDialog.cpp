@@ -4,6 +4,7 @@
 
 #include "discovery/DeviceNaming.h"
 #include "qos/PriorityParameter.h"
+#include "ui/WindowStyle.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ QosDialog::QosDialog(QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::QosDialog>())
 {
+    styleLikeItsWindow(this);
     m_ui->setupUi(this);
 }
 
