@@ -87,9 +87,7 @@ int main(int argc, char *argv[])
         return *exitCode;
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    QString reason = NetworkNamespace::unavailableReason();
-    if (reason.isEmpty() && QStandardPaths::findExecutable("plctool").isEmpty())
-        reason = QStringLiteral("Debian's toolkit is not installed (plc-utils)");
+    const QString reason = NetworkNamespace::toolkitUnavailableReason({ "plctool", "amptool", "plcstat", "plcrate" });
     if (!reason.isEmpty()) {
         out << "skipped: " << reason << '\n';
         return 0;

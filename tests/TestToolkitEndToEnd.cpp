@@ -154,13 +154,7 @@ private:
 
 void TestToolkitEndToEnd::initTestCase()
 {
-    m_skipReason = NetworkNamespace::unavailableReason();
-    for (const QString &program : toolkitPrograms) {
-        if (m_skipReason.isEmpty() && QStandardPaths::findExecutable(program).isEmpty())
-            m_skipReason = QStringLiteral("the Qualcomm Atheros toolkit is not installed (apt-get install plc-utils "
-                                          "plc-utils-extra): no %1")
-                               .arg(program);
-    }
+    m_skipReason = NetworkNamespace::toolkitUnavailableReason(toolkitPrograms);
     if (!m_skipReason.isEmpty())
         return;
     QVERIFY(m_dir.isValid());

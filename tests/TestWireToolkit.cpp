@@ -86,13 +86,8 @@ private:
 
 void TestWireToolkit::initTestCase()
 {
-    m_skipReason = NetworkNamespace::unavailableReason();
-    for (const char *program : { "plctool", "amptool", "plcstat", "plcrate", "hpavkey", "modpib", "chkpib" }) {
-        if (m_skipReason.isEmpty() && QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
-            m_skipReason = QStringLiteral("the Qualcomm Atheros toolkit is not installed (apt-get install plc-utils "
-                                          "plc-utils-extra): no %1")
-                               .arg(QLatin1String(program));
-    }
+    m_skipReason = NetworkNamespace::toolkitUnavailableReason(
+        { "plctool", "amptool", "plcstat", "plcrate", "hpavkey", "modpib", "chkpib" });
     if (!m_skipReason.isEmpty())
         return;
     QVERIFY(m_dir.isValid());

@@ -1,6 +1,7 @@
 #include "helpers/NetworkNamespace.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -53,6 +54,19 @@ QString unavailableReason()
     if (qEnvironmentVariableIsSet(reasonVariable))
         return qEnvironmentVariable(reasonVariable);
     return QStringLiteral("not started inside a private network namespace");
+}
+
+QString toolkitUnavailableReason(const QStringList &programs)
+{
+    if (const QString reason = unavailableReason(); !reason.isEmpty())
+        return reason;
+    for (const QString &program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return QStringLiteral("the Qualcomm Atheros toolkit is not installed (apt-get install plc-utils "
+                                  "plc-utils-extra): no %1")
+                .arg(program);
+    }
+    return QString();
 }
 
 bool addVethPair(const QString &name, const QString &mac, const QString &peerName, const QString &peerMac)

@@ -18,6 +18,9 @@ std::optional<int> runInside(int argc, char *argv[]);
 
 // Why the tests cannot run here, or empty.
 QString unavailableReason();
+// The same for a run of Debian's toolkit against the wire face: also the first of `programs` that is not
+// installed.
+QString toolkitUnavailableReason(const QStringList &programs);
 
 // Adds a veth pair with the given MAC addresses and brings both ends up. Only inside the namespace.
 bool addVethPair(const QString &name, const QString &mac, const QString &peerName, const QString &peerMac);
