@@ -23,6 +23,7 @@
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/WireNetwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,13 +41,8 @@ namespace {
 constexpr int serviceIntervalMs = 5;
 constexpr int paintingBoundMs = 100;
 
-const QString pcInterface = QStringLiteral("pc0");
-const QString pcAddress = QStringLiteral("02:00:00:00:00:01");
-const QString localPlc = QStringLiteral("0A:50:4C:00:20:01");
-const QString remotePlc = QStringLiteral("0A:50:4C:00:20:03");
-const QString remoteAmp = QStringLiteral("0A:50:4C:00:30:04");
-// Its label carries another device password than its address gives.
-const QString mislabelled = QStringLiteral("0A:50:4C:00:20:07");
+using namespace WireNetwork;
+
 const QString password = QStringLiteral("Benchmark-Password-12345");
 
 struct Gaps
@@ -280,7 +276,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTemporaryDir folder(inMemoryFolderTemplate());
     useSimulatorFilesIn(folder.path());
-    if (!NetworkNamespace::addVethPair(pcInterface, pcAddress, "pc0-wire", "02:00:00:00:00:02")) {
+    if (!WireNetwork::addWirePair()) {
         out << "skipped: the PC's interface could not be added to the namespace\n";
         return 0;
     }

@@ -14,6 +14,7 @@
 
 #include "helpers/NetworkNamespace.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/WireNetwork.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,8 +28,9 @@
 namespace {
 
 constexpr int runs = 5;
-const QString pcAddress = QStringLiteral("02:00:00:00:00:01");
-const QStringList adapters = { "0A:50:4C:00:20:01", "0A:50:4C:00:20:03", "0A:50:4C:00:20:05", "0A:50:4C:00:30:04" };
+using WireNetwork::pcAddress;
+const QStringList adapters
+    = { WireNetwork::localPlc, WireNetwork::remotePlc, QStringLiteral("0A:50:4C:00:20:05"), WireNetwork::remoteAmp };
 
 // With `toolkitLabels`, each adapter's device password is the one Debian's mac2pw gives its address;
 // otherwise the simulator's own rule applies, as its mac2pw.exe prints it.
@@ -95,7 +97,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTemporaryDir folder;
     useSimulatorFilesIn(folder.path());
-    NetworkNamespace::addVethPair("pc0", pcAddress, "pc0-wire", "02:00:00:00:00:02");
+    WireNetwork::addWirePair();
     stageTools();
 
     QList<qint64> scans[2], locks[2];
@@ -111,7 +113,7 @@ int main(int argc, char *argv[])
 
         writeNetwork(true);
         QProcess wire;
-        wire.start(QStringLiteral(PLCSIM), { "wire", "pc0" });
+        wire.start(QStringLiteral(PLCSIM), { "wire", WireNetwork::pcInterface });
         wire.waitForReadyRead(10000);
         ToolkitBackend toolkit(&commandLine);
         const Times served = scanAndLock(toolkit);

@@ -22,6 +22,7 @@
 #include "helpers/NetworkNamespace.h"
 #include "helpers/ScannedWindow.h"
 #include "helpers/SimulatedNetwork.h"
+#include "helpers/WireNetwork.h"
 
 #include <QtTest>
 
@@ -32,13 +33,8 @@
 
 namespace {
 
-const QString pcInterface = QStringLiteral("pc0");
-const QString pcAddress = QStringLiteral("02:00:00:00:00:01");
-const QString localPlc = QStringLiteral("0A:50:4C:00:20:01");
-const QString remotePlc = QStringLiteral("0A:50:4C:00:20:03");
-const QString remoteAmp = QStringLiteral("0A:50:4C:00:30:04");
-// Its label carries another device password than its address gives: its access key does not match.
-const QString mislabelled = QStringLiteral("0A:50:4C:00:20:07");
+using namespace WireNetwork;
+
 const QStringList toolkitPrograms = { "plctool", "amptool", "plcstat", "plcrate", "hpavkey", "mac2pw", "modpib" };
 const QString autoLockPassword = QStringLiteral("AutoLock-Password-123456");
 const QString typedPassword = QStringLiteral("NewSecret-123");
@@ -159,7 +155,7 @@ void TestToolkitEndToEnd::initTestCase()
         return;
     QVERIFY(m_dir.isValid());
     useSimulatorFilesIn(m_dir.path());
-    QVERIFY(NetworkNamespace::addVethPair(pcInterface, pcAddress, "pc0-wire", "02:00:00:00:00:02"));
+    QVERIFY(addWirePair());
 }
 
 QJsonObject TestToolkitEndToEnd::adapter(
